@@ -1,0 +1,9 @@
+#include "app/features.h"
+
+#include "app/mainwindow.h"
+
+void installFeatures(MainWindow& window)
+{
+    // One line per feature controller; each lives in its own file of this folder.
+    (void)window;
+}

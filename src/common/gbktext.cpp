@@ -1,0 +1,145 @@
+#include "common/gbktext.h"
+
+#include <cstring>
+
+namespace gbktext {
+namespace {
+
+inline char lowerAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
+
+bool matchesAt(const QByteArray& text, qsizetype pos, const QByteArray& needle, bool ignoreCase)
+{
+    if (pos + needle.size() > text.size())
+        return false;
+    if (!ignoreCase)
+        return std::memcmp(text.constData() + pos, needle.constData(), size_t(needle.size())) == 0;
+    for (qsizetype i = 0; i < needle.size(); ++i) {
+        if (lowerAscii(text.at(pos + i)) != lowerAscii(needle.at(i)))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QList<QByteArray> SplitText(const QByteArray& text, const QByteArray& separator)
+{
+    QList<QByteArray> pieces;
+    if (text.isEmpty())
+        return pieces;
+    if (separator.isEmpty()) {
+        pieces.append(text);
+        return pieces;
+    }
+    qsizetype pieceStart = 0;
+    qsizetype pos = 0;
+    const qsizetype n = text.size();
+    while (pos < n) {
+        if (static_cast<unsigned char>(text.at(pos)) >= 0x80) {
+            pos += 2; // a two-byte character is never part of a separator
+            continue;
+        }
+        if (matchesAt(text, pos, separator, false)) {
+            pieces.append(text.mid(pieceStart, pos - pieceStart));
+            pos += separator.size();
+            pieceStart = pos;
+            continue;
+        }
+        ++pos;
+    }
+    if (pieceStart < n)
+        pieces.append(text.mid(pieceStart));
+    return pieces;
+}
+
+namespace {
+
+QByteArray replaceOnBoundaries(const QByteArray& text, const QByteArray& from,
+                               const QByteArray& to, bool ignoreCase, int* count)
+{
+    int replaced = 0;
+    QByteArray out;
+    if (from.isEmpty()) {
+        out = text;
+    } else {
+        out.reserve(text.size());
+        qsizetype pos = 0;
+        const qsizetype n = text.size();
+        while (pos < n) {
+            if (matchesAt(text, pos, from, ignoreCase)) {
+                out.append(to);
+                pos += from.size();
+                ++replaced;
+                continue;
+            }
+            const qsizetype len = charLength(text, pos);
+            out.append(text.constData() + pos, len);
+            pos += len;
+        }
+    }
+    if (count)
+        *count = replaced;
+    return out;
+}
+
+} // namespace
+
+QByteArray ReplaceAll(const QByteArray& text, const QByteArray& from, const QByteArray& to,
+                      int* count)
+{
+    return replaceOnBoundaries(text, from, to, false, count);
+}
+
+QByteArray ReplaceAllIgnoreCase(const QByteArray& text, const QByteArray& from,
+                                const QByteArray& to, int* count)
+{
+    return replaceOnBoundaries(text, from, to, true, count);
+}
+
+QByteArray AsciiUpper(const QByteArray& text)
+{
+    QByteArray out = text;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(out.at(i));
+        if (c >= 0x80) {
+            ++i; // skip the trail byte
+        } else if (c >= 'a' && c <= 'z') {
+            out[i] = char(c - 'a' + 'A');
+        }
+    }
+    return out;
+}
+
+QByteArray AsciiLower(const QByteArray& text)
+{
+    QByteArray out = text;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(out.at(i));
+        if (c >= 0x80) {
+            ++i;
+        } else if (c >= 'A' && c <= 'Z') {
+            out[i] = char(c - 'A' + 'a');
+        }
+    }
+    return out;
+}
+
+qsizetype IndexOf(const QByteArray& text, const QByteArray& needle, qsizetype from,
+                  bool ignoreCase)
+{
+    if (needle.isEmpty())
+        return from <= text.size() ? from : -1;
+    qsizetype pos = 0;
+    const qsizetype n = text.size();
+    while (pos < n) {
+        if (pos >= from && matchesAt(text, pos, needle, ignoreCase))
+            return pos;
+        pos += charLength(text, pos);
+    }
+    return -1;
+}
+
+} // namespace gbktext

@@ -1,0 +1,199 @@
+#include "editor/codeeditor.h"
+
+#include "common/gbk.h"
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+namespace {
+
+// Scintilla's range and find structures (Sci_CharacterRange, Sci_TextRange, Sci_TextToFind)
+// as this QScintilla build lays them out.
+struct CharacterRange {
+    long cpMin;
+    long cpMax;
+};
+struct TextRange {
+    CharacterRange chrg;
+    char* lpstrText;
+};
+struct TextToFind {
+    CharacterRange chrg;
+    const char* lpstrText;
+    CharacterRange chrgText;
+};
+
+} // namespace
+
+CodeEditor::CodeEditor(QWidget* parent)
+    : QsciScintillaBase(parent)
+{
+    setObjectName(QString::fromUtf8("ziz编辑框1"));
+    SendScintilla(SCI_SETCODEPAGE, SC_CP_UTF8);
+    connect(this, &QsciScintillaBase::SCN_CHARADDED, this, &CodeEditor::charAdded);
+}
+
+CodeEditor::DocHandle CodeEditor::createDocument()
+{
+    return reinterpret_cast<DocHandle>(SendScintilla(SCI_CREATEDOCUMENT));
+}
+
+void CodeEditor::setDocument(DocHandle doc)
+{
+    SendScintilla(SCI_SETDOCPOINTER, 0, doc);
+    SendScintilla(SCI_SETCODEPAGE, SC_CP_UTF8);
+}
+
+CodeEditor::DocHandle CodeEditor::document() const
+{
+    return reinterpret_cast<DocHandle>(SendScintilla(SCI_GETDOCPOINTER));
+}
+
+void CodeEditor::addTextGbk(const QByteArray& gbkText)
+{
+    addTextUtf8(gbk::toUtf8(gbkText));
+}
+
+void CodeEditor::addTextUtf8(const QByteArray& utf8)
+{
+    if (utf8.isEmpty())
+        return;
+    SendScintilla(SCI_ADDTEXT, static_cast<unsigned long>(utf8.size()), utf8.constData());
+}
+
+QByteArray CodeEditor::textUtf8() const
+{
+    const long len = SendScintilla(SCI_GETTEXTLENGTH);
+    QByteArray buf(len + 1, '\0');
+    SendScintilla(SCI_GETTEXT, static_cast<unsigned long>(len + 1), buf.data());
+    buf.resize(len);
+    return buf;
+}
+
+QByteArray CodeEditor::textGbk(QList<qsizetype>* unencodable) const
+{
+    return gbk::encode(QString::fromUtf8(textUtf8()), unencodable);
+}
+
+QByteArray CodeEditor::textRangeGbk(long start, long end) const
+{
+    if (end <= start)
+        return QByteArray();
+    QByteArray buf(end - start + 1, '\0');
+    TextRange tr{{start, end}, buf.data()};
+    SendScintilla(SCI_GETTEXTRANGE, 0, &tr);
+    buf.resize(end - start);
+    return gbk::fromUtf8(buf);
+}
+
+QByteArray CodeEditor::currentLineUtf8() const
+{
+    const long len = SendScintilla(SCI_GETCURLINE, 0ul, static_cast<long>(0));
+    QByteArray buf(len + 1, '\0');
+    SendScintilla(SCI_GETCURLINE, static_cast<unsigned long>(len + 1), buf.data());
+    buf.resize(qstrnlen(buf.constData(), buf.size()));
+    return buf;
+}
+
+QByteArray CodeEditor::selectedTextUtf8() const
+{
+    const long start = selectionStart();
+    const long end = selectionEnd();
+    if (end <= start)
+        return QByteArray();
+    QByteArray buf(end - start + 1, '\0');
+    TextRange tr{{start, end}, buf.data()};
+    SendScintilla(SCI_GETTEXTRANGE, 0, &tr);
+    buf.resize(end - start);
+    return buf;
+}
+
+void CodeEditor::replaceSelectionUtf8(const QByteArray& utf8)
+{
+    QByteArray z = utf8;
+    SendScintilla(SCI_REPLACESEL, 0ul, z.constData());
+}
+
+void CodeEditor::clearAll() { SendScintilla(SCI_CLEARALL); }
+long CodeEditor::length() const { return SendScintilla(SCI_GETLENGTH); }
+long CodeEditor::currentPos() const { return SendScintilla(SCI_GETCURRENTPOS); }
+void CodeEditor::gotoPos(long pos) { SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(pos)); }
+
+void CodeEditor::setSel(long anchor, long caret)
+{
+    SendScintilla(SCI_SETSEL, static_cast<unsigned long>(anchor), caret);
+}
+
+long CodeEditor::selectionStart() const { return SendScintilla(SCI_GETSELECTIONSTART); }
+long CodeEditor::selectionEnd() const { return SendScintilla(SCI_GETSELECTIONEND); }
+
+long CodeEditor::wordStart(long pos) const
+{
+    return SendScintilla(SCI_WORDSTARTPOSITION, static_cast<unsigned long>(pos), 1L);
+}
+
+long CodeEditor::wordEnd(long pos) const
+{
+    return SendScintilla(SCI_WORDENDPOSITION, static_cast<unsigned long>(pos), 1L);
+}
+
+long CodeEditor::findText(int flags, const QByteArray& utf8, long start, long end,
+                          long* foundStart, long* foundEnd) const
+{
+    QByteArray z = utf8;
+    TextToFind ft{{start, end}, z.constData(), {-1, -1}};
+    const long pos = SendScintilla(SCI_FINDTEXT, static_cast<unsigned long>(flags), &ft);
+    if (foundStart)
+        *foundStart = ft.chrgText.cpMin;
+    if (foundEnd)
+        *foundEnd = ft.chrgText.cpMax;
+    return pos;
+}
+
+void CodeEditor::cut() { SendScintilla(SCI_CUT); }
+void CodeEditor::copy() { SendScintilla(SCI_COPY); }
+void CodeEditor::paste() { SendScintilla(SCI_PASTE); }
+void CodeEditor::clearSelection() { SendScintilla(SCI_CLEAR); }
+void CodeEditor::undo() { SendScintilla(SCI_UNDO); }
+void CodeEditor::redo() { SendScintilla(SCI_REDO); }
+void CodeEditor::emptyUndoBuffer() { SendScintilla(SCI_EMPTYUNDOBUFFER); }
+
+QPoint CodeEditor::caretPoint() const
+{
+    const long pos = currentPos();
+    const int x = int(SendScintilla(SCI_POINTXFROMPOSITION, 0ul, pos));
+    const int y = int(SendScintilla(SCI_POINTYFROMPOSITION, 0ul, pos));
+    return QPoint(x, y);
+}
+
+void CodeEditor::addKeyFilter(KeyFilter filter)
+{
+    m_keyFilters.append(std::move(filter));
+}
+
+void CodeEditor::keyPressEvent(QKeyEvent* event)
+{
+    for (const KeyFilter& filter : m_keyFilters) {
+        if (!filter(event)) {
+            event->accept();
+            return;
+        }
+    }
+    QsciScintillaBase::keyPressEvent(event);
+}
+
+void CodeEditor::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        emit leftButtonPressed();
+    QsciScintillaBase::mousePressEvent(event);
+    if (event->button() == Qt::RightButton)
+        emit rightButtonPressed(event->globalPosition().toPoint());
+}
+
+void CodeEditor::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The program's own popups (script navigation) replace Scintilla's edit menu.
+    event->accept();
+}

@@ -1,0 +1,81 @@
+// CodeEditor: the script editor "ziz编辑框1", a Scintilla component driven through its
+// messages. The editor holds UTF-8; the operations below say which ones convert from or to
+// GBK and which take or return the editor's UTF-8 unchanged.
+#pragma once
+
+#include <Qsci/qsciscintillabase.h>
+
+#include <QByteArray>
+#include <QList>
+#include <functional>
+
+class QKeyEvent;
+
+class CodeEditor : public QsciScintillaBase {
+    Q_OBJECT
+public:
+    explicit CodeEditor(QWidget* parent = nullptr);
+
+    using DocHandle = void*;
+
+    // Documents (SCI_CREATEDOCUMENT, SCI_SETDOCPOINTER). A created document is owned by the
+    // caller until it is shown; showing it keeps its text and undo history.
+    DocHandle createDocument();
+    void setDocument(DocHandle doc);
+    DocHandle document() const;
+
+    // Text in GBK, converted at this interface (SCI_ADDTEXT, SCI_GETTEXT, SCI_GETTEXTRANGE).
+    void addTextGbk(const QByteArray& gbkText);
+    QByteArray textGbk(QList<qsizetype>* unencodable = nullptr) const;
+    QByteArray textRangeGbk(long start, long end) const;
+
+    // Text in the editor's UTF-8, unconverted.
+    QByteArray textUtf8() const;
+    QByteArray currentLineUtf8() const;      // SCI_GETCURLINE
+    QByteArray selectedTextUtf8() const;     // SCI_GETSELTEXT, empty when nothing is selected
+    void replaceSelectionUtf8(const QByteArray& utf8);  // SCI_REPLACESEL
+    void addTextUtf8(const QByteArray& utf8);
+
+    void clearAll();                          // SCI_CLEARALL
+    long length() const;                      // SCI_GETLENGTH
+    long currentPos() const;                  // SCI_GETCURRENTPOS
+    void gotoPos(long pos);                   // SCI_GOTOPOS
+    void setSel(long anchor, long caret);     // SCI_SETSEL
+    long selectionStart() const;
+    long selectionEnd() const;
+    long wordStart(long pos) const;           // SCI_WORDSTARTPOSITION, word characters only
+    long wordEnd(long pos) const;             // SCI_WORDENDPOSITION, word characters only
+
+    // SCI_FINDTEXT over [start, end) (start above end searches backwards). Returns the
+    // position found, or -1; the found range goes to foundStart/foundEnd.
+    long findText(int flags, const QByteArray& utf8, long start, long end, long* foundStart,
+                  long* foundEnd) const;
+
+    void cut();
+    void copy();
+    void paste();
+    void clearSelection();                    // SCI_CLEAR
+    void undo();
+    void redo();
+    void emptyUndoBuffer();
+
+    // The system caret's position in the editor's client coordinates.
+    QPoint caretPoint() const;
+
+    // A key filter sees every key press before the editor; returning false withholds the key.
+    using KeyFilter = std::function<bool(QKeyEvent*)>;
+    void addKeyFilter(KeyFilter filter);
+
+signals:
+    void charAdded(int ch);                   // SCN_CHARADDED: a character was typed
+    void leftButtonPressed();
+    void rightButtonPressed(const QPoint& globalPos);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    QList<KeyFilter> m_keyFilters;
+};

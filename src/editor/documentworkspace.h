@@ -1,0 +1,77 @@
+// DocumentWorkspace: the open documents of the main window. Each open file is an editor
+// document and a tab of "文件选择夹"; this class keeps the list, switches the editor between
+// documents, keeps the modified marks and the captions, and carries out New, Open, Save,
+// Save As, Close, Save All and Close All. Files are GBK on disk.
+#pragma once
+
+#include "editor/codeeditor.h"
+
+#include <QObject>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+
+class Platform;
+class QTabWidget;
+
+// One open document. Tab numbers count from 1, as the user sees them.
+struct OpenDocument {
+    CodeEditor::DocHandle handle = nullptr;
+    QString title;          // file name, or "新建文件"
+    QString pathText;       // full path with "\" separators, or "新建文件"
+    bool modified = false;  // the "*" mark
+    long caret = 0;         // caret kept while another tab is current
+    bool truncatedAtNul = false; // the file held a zero byte: never written back
+};
+
+class DocumentWorkspace : public QObject {
+    Q_OBJECT
+public:
+    static QString untitledTitle() { return QString::fromUtf8("新建文件"); }
+
+    // `tabs` is "文件选择夹"; its page 0 hosts `editor` and is hidden once a document tab exists.
+    DocumentWorkspace(QTabWidget* tabs, CodeEditor* editor, Platform& platform,
+                      QObject* parent = nullptr);
+
+    CodeEditor* editor() const { return m_editor; }
+    QTabWidget* tabs() const { return m_tabs; }
+
+    // Opens `path` in a new tab, or brings its tab forward when it is open already (compared
+    // ignoring letter case); an empty path opens a new untitled document.
+    void OpenInTab(const QString& path);
+    void CloseTab(int number);   // 1-based; drops the document without asking
+    void RefreshCaptions();
+    void MarkModified();
+
+    int count() const;
+    int currentNumber() const;   // 1-based, 0 when there is none
+    const OpenDocument& document(int number) const;
+    QString currentTitle() const;
+    QString currentPathText() const;
+    QStringList pathTexts() const;
+    QString windowCaption() const;
+
+    // Commands of the file menu, the toolbar and the tab's popup.
+    void newDocument();
+    void open();
+    bool save();                 // false when the save failed or was cancelled
+    void saveAs();
+    void closeCurrent();         // asks to save a modified document first
+    void saveAll();
+    void closeAll();             // asks to save each modified document first
+
+    // Quitting: asks once about all modified documents. False means stay.
+    bool confirmDiscardAll();
+
+signals:
+    void windowCaptionChanged(const QString& caption);
+    // A character was typed into the current document, after its mark was set.
+    void characterTyped(int ch);
+    void tabContextMenuRequested(const QPoint& globalPos);
+
+private:
+    QTabWidget* m_tabs;
+    CodeEditor* m_editor;
+    Platform& m_platform;
+    QList<OpenDocument> m_docs;
+};
