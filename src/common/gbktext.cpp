@@ -38,17 +38,15 @@ QList<QByteArray> SplitText(const QByteArray& text, const QByteArray& separator)
     qsizetype pos = 0;
     const qsizetype n = text.size();
     while (pos < n) {
-        if (static_cast<unsigned char>(text.at(pos)) >= 0x80) {
-            pos += 2; // a two-byte character is never part of a separator
-            continue;
-        }
+        // Matches are tried on character boundaries only, so neither half of a two-byte
+        // character ever takes part in a match; a two-byte separator matches whole characters.
         if (matchesAt(text, pos, separator, false)) {
             pieces.append(text.mid(pieceStart, pos - pieceStart));
             pos += separator.size();
             pieceStart = pos;
             continue;
         }
-        ++pos;
+        pos += charLength(text, pos);
     }
     if (pieceStart < n)
         pieces.append(text.mid(pieceStart));

@@ -1,0 +1,36 @@
+// ProfileFile: INI files read and written key by key with the Windows profile semantics, on
+// GBK bytes. Section and key names compare ignoring ASCII case; values are trimmed of blanks
+// on reading and cut to 10239 bytes; writing touches only the key's own line; nothing is cached.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+class ProfileFile {
+public:
+    explicit ProfileFile(const QString& path) : m_path(path) {}
+
+    const QString& path() const { return m_path; }
+
+    // Raw GBK interface.
+    QByteArray readBytes(const QByteArray& section, const QByteArray& key,
+                         const QByteArray& defaultValue = QByteArray()) const;
+    // A value writes or replaces the key (an empty value writes "key="); no value removes it.
+    bool writeBytes(const QByteArray& section, const QByteArray& key,
+                    const std::optional<QByteArray>& value);
+
+    // QString interface: converted through GBK.
+    QString read(const QString& section, const QString& key,
+                 const QString& defaultValue = QString()) const;
+    bool write(const QString& section, const QString& key, const QString& value);
+    bool remove(const QString& section, const QString& key);
+
+    // False when the file exists but cannot be read (a missing file reads as holding no keys).
+    bool readable() const;
+
+    static constexpr int kMaxValueBytes = 10239;
+
+private:
+    QString m_path;
+};
