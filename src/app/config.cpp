@@ -6,11 +6,9 @@
 #include <QDir>
 #include <QFile>
 
-#ifndef KORVANE_WEBSITE_URL
-#define KORVANE_WEBSITE_URL "http://127.0.0.1:8080"
-#endif
-#ifndef KORVANE_CONTACT_NUMBER
-#define KORVANE_CONTACT_NUMBER "400-800-0000"
+// Both come from the build (src/app/CMakeLists.txt), where their defaults live.
+#if !defined(KORVANE_WEBSITE_URL) || !defined(KORVANE_CONTACT_NUMBER)
+#error "KORVANE_WEBSITE_URL and KORVANE_CONTACT_NUMBER must be defined by the build"
 #endif
 
 QString SiteInfo::websiteAddress()
