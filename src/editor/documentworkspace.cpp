@@ -166,6 +166,7 @@ void DocumentWorkspace::OpenInTab(const QString& path)
 
     m_tabs->setCurrentIndex(number);
     m_tabs->setTabVisible(0, false);
+    m_tabs->setTabEnabled(0, false); // keyboard tab switching skips disabled tabs only
     // Loading is an ordinary insertion: undo right after opening takes the text out again.
     m_editor->addTextUtf8(file.text.toUtf8());
 
