@@ -17,21 +17,35 @@ namespace {
 QString folderDialogTitle() { return QString::fromUtf8("存放的目录"); }
 QString emptyFolderText() { return QString::fromUtf8("目录不能为空"); }
 QString emptyNamesText() { return QString::fromUtf8("文件名不能为空"); }
-QString namesNotGbkText(int line) { return QString::fromUtf8("文件名第%1行有GBK无法保存的字符").arg(line); }
-QString contentNotGbkText(int line) { return QString::fromUtf8("文件内容第%1行有GBK无法保存的字符").arg(line); }
 QString failedFilesText(const QStringList& names)
 {
     return QString::fromUtf8("以下文件写入失败：") + QLatin1Char('\n') + names.join(QLatin1Char('\n'));
 }
 
-// The line (from 1) of the first character of `text` that GBK cannot hold; 0 when there is none.
-int firstLineNotInGbk(const QString& text)
+// The first character of a box's text that GBK cannot hold, with its line (from 1).
+struct NotInGbk {
+    int line = 0;  // 0: every character has a GBK form
+    QString character;
+};
+
+NotInGbk firstNotInGbk(const QString& text)
 {
     QList<qsizetype> unencodable;
     gbk::encode(text, &unencodable);
     if (unencodable.isEmpty())
-        return 0;
-    return int(text.left(unencodable.first()).count(QLatin1Char('\n'))) + 1;
+        return {};
+    const qsizetype at = unencodable.first();
+    const qsizetype length = text.at(at).isHighSurrogate() && at + 1 < text.size() ? 2 : 1;
+    return {int(text.left(at).count(QLatin1Char('\n'))) + 1, text.mid(at, length)};
+}
+
+QString notInGbkText(const char* box, const NotInGbk& found)
+{
+    return QString::fromUtf8("%1第 %2 行含有 GBK 编码无法保存的字符“%3”，文件没有生成。"
+                             "请删除或替换该字符后再生成。")
+        .arg(QString::fromUtf8(box))
+        .arg(found.line)
+        .arg(found.character);
 }
 
 QLabel* makeLabel(const char* text, QWidget* parent)
@@ -102,12 +116,12 @@ void BatchGenerateWindow::generate()
         return;
     }
     // The files are GBK; a character without a GBK form would silently turn into "?".
-    if (const int line = firstLineNotInGbk(m_names->toPlainText())) {
-        tell(namesNotGbkText(line));
+    if (const NotInGbk found = firstNotInGbk(m_names->toPlainText()); found.line) {
+        tell(notInGbkText("文件名", found));
         return;
     }
-    if (const int line = firstLineNotInGbk(m_content->toPlainText())) {
-        tell(contentNotGbkText(line));
+    if (const NotInGbk found = firstNotInGbk(m_content->toPlainText()); found.line) {
+        tell(notInGbkText("文件内容", found));
         return;
     }
     const QStringList failed = textutil::GenerateTextFiles(

@@ -139,8 +139,8 @@ private slots:
         QTest::addColumn<QString>("names");
         QTest::addColumn<QString>("content");
         QTest::addColumn<QString>("message");
-        QTest::newRow("content") << u("a") << u("一\n二\n€ok😀") << u("文件内容第3行有GBK无法保存的字符");
-        QTest::newRow("name") << u("a\n😀") << u("x") << u("文件名第2行有GBK无法保存的字符");
+        QTest::newRow("content") << u("a") << u("一\n二\n€ok😀") << u("文件内容第 3 行含有 GBK 编码无法保存的字符“😀”，文件没有生成。请删除或替换该字符后再生成。");
+        QTest::newRow("name") << u("a\n한국") << u("x") << u("文件名第 2 行含有 GBK 编码无法保存的字符“한”，文件没有生成。请删除或替换该字符后再生成。");
     }
 
     void refusesTextThatGbkCannotHold()
