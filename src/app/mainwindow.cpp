@@ -10,8 +10,7 @@
 #include "common/platform.h"
 #include "editor/codeeditor.h"
 #include "editor/documentworkspace.h"
-// Enable together with the call in the constructor once the editor set-up is merged.
-// #include "editor/editorsetup.h"
+#include "editor/editorsetup.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -122,8 +121,7 @@ MainWindow::MainWindow(Platform& platform, const QString& startDirectory, QWidge
     move(50, 50);
     installFeatures(*this);
 
-    // Editor set-up: enable with the include above once the editor set-up is merged.
-    // SetUpEditor(*m_editor);
+    SetUpEditor(*m_editor);
     m_workspace->OpenInTab(QString());
     applyVersionPath();
 }
@@ -431,8 +429,9 @@ void MainWindow::layoutPanes()
     place(m_splitter2, out.splitter2);
     m_splitter1->raise();
     m_splitter2->raise();
-    // The editor is placed below the tab strip only while it sits on the tab control itself;
-    // as a page of it, the tab control sizes it.
+    // The workspace keeps the editor on the current document's page, below the tab strip,
+    // where the page sizes it; the layout's editor rectangle counts only while the editor
+    // sits on the tab control itself.
     if (m_editor->parentWidget() == m_documents)
         m_editor->setGeometry(out.editor);
 

@@ -178,10 +178,13 @@ private slots:
         QCOMPARE(named<QLineEdit>(*window, "编辑框_自选路径")->text(), QString());
     }
 
-    void closeQuestionNoKeepsTheWindow()
+    void closeQuestionThenUnsavedDocuments()
     {
         auto window = start();
         window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QCOMPARE(window->windowTitle(), u("新建文件 Korvane传奇编辑器 [1/1]"));
+
         m_platform.answers.enqueue(Platform::Answer::No);
         QVERIFY(!window->close());
         QVERIFY(window->isVisible());
@@ -192,9 +195,39 @@ private slots:
         QVERIFY(question.buttons == Platform::Buttons::YesNo);
         QVERIFY(question.icon == Platform::Icon::None);
 
+        // With unsaved work, Yes leads to one more question; Cancel there keeps everything.
+        QTest::keyClick(window->editor(), Qt::Key_A);
+        QVERIFY(window->workspace()->document(1).modified);
+        m_platform.clear();
         m_platform.answers.enqueue(Platform::Answer::Yes);
+        m_platform.answers.enqueue(Platform::Answer::Cancel);
+        QVERIFY(!window->close());
+        QVERIFY(window->isVisible());
+        QCOMPARE(m_platform.messages().size(), 2);
+        QVERIFY(m_platform.messages().at(1).buttons == Platform::Buttons::YesNoCancel);
+        QVERIFY(window->workspace()->document(1).modified);
+
+        // Yes, then No (do not save): the window closes.
+        m_platform.clear();
+        m_platform.answers.enqueue(Platform::Answer::Yes);
+        m_platform.answers.enqueue(Platform::Answer::No);
         QVERIFY(window->close());
         QVERIFY(!window->isVisible());
+    }
+
+    void filesDroppedOnTheWindowOpenInTabs()
+    {
+        auto window = start();
+        const QString first = m_dir->filePath(u("一.txt")), second = m_dir->filePath(u("二.txt"));
+        writeBytes(first, gbk::encode(u("一")));
+        writeBytes(second, gbk::encode(u("二")));
+        bool accepted = false;
+        dropOn(window.get(), {QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)}, &accepted);
+        QVERIFY(accepted);
+        // The untouched untitled document gave way to the two files.
+        QCOMPARE(window->workspace()->pathTexts(),
+                 (QStringList{QDir::toNativeSeparators(first).replace(u("/"), u("\\")),
+                              QDir::toNativeSeparators(second).replace(u("/"), u("\\"))}));
     }
 
     void helpPageAndCalculator()
