@@ -3,6 +3,7 @@
 #include "app/actionids.h"
 #include "app/mainwindow.h"
 #include "app/toolbar.h"
+#include "editor/codeeditor.h"
 #include "editor/documentworkspace.h"
 #include "support/scriptedplatform.h"
 
@@ -179,6 +180,38 @@ private slots:
             QTest::keyClick(&window, key, Qt::ControlModifier);
             QCOMPARE(spy.count(), 1);
         }
+        // Ctrl+O asked for a file to open; Ctrl+S on the untitled document asked for a name.
+        QStringList dialogs;
+        for (const ScriptedPlatform::Call& call : m_platform.calls)
+            dialogs << call.kind;
+        QVERIFY(dialogs.contains(u("open")));
+        QVERIFY(dialogs.contains(u("save")));
+    }
+
+    void editCommandsReachTheEditor()
+    {
+        MainWindow window(m_platform, m_dir.path());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        CodeEditor* editor = window.editor();
+        editor->setFocus();
+        QTest::keyClicks(editor, "ab");
+        QCOMPARE(editor->textUtf8(), QByteArray("ab"));
+        window.action(ActionId::Undo)->trigger();
+        QCOMPARE(editor->textUtf8(), QByteArray());
+        window.action(ActionId::Redo)->trigger();
+        QCOMPARE(editor->textUtf8(), QByteArray("ab"));
+        editor->setSel(0, 1);
+        window.action(ActionId::Cut)->trigger();
+        QCOMPARE(editor->textUtf8(), QByteArray("b"));
+        editor->gotoPos(1);
+        window.action(ActionId::Paste)->trigger();
+        QCOMPARE(editor->textUtf8(), QByteArray("ba"));
+        editor->setSel(0, 2);
+        window.action(ActionId::Copy)->trigger();
+        editor->gotoPos(2);
+        window.action(ActionId::Paste)->trigger();
+        QCOMPARE(editor->textUtf8(), QByteArray("baba"));
     }
 };
 
