@@ -20,6 +20,7 @@ public:
     };
 
     explicit WordAdmin(const RemoteSettings& settings) : m_settings(settings) {}
+    void setSettings(const RemoteSettings& settings) { m_settings = settings; }
 
     // The administration list, in server order.
     const WordLibrary& list() const { return m_list; }
