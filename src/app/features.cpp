@@ -1,10 +1,14 @@
 #include "app/features.h"
 
+#include "app/accountcontroller.h"
 #include "app/mainwindow.h"
 #include "app/textutilcontroller.h"
+#include "app/wordlibrarycontroller.h"
 
 void installFeatures(MainWindow& window)
 {
     // One line per feature controller; each lives in its own file of this folder.
     new TextUtilController(window);
+    new AccountController(window);
+    new WordLibraryController(window);
 }
