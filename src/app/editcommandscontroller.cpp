@@ -9,9 +9,6 @@
 #include "editor/navigation.h"
 
 #include <QAction>
-#include <QBoxLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -19,6 +16,10 @@
 namespace {
 
 QString u8(const char* text) { return QString::fromUtf8(text); }
+
+// The page of the bottom pane that holds the editing buttons, and its row.
+const char* const kButtonPage = "常用操作";
+constexpr int kButtonRow = 0;
 
 } // namespace
 
@@ -28,36 +29,18 @@ EditCommandsController::EditCommandsController(MainWindow& window)
     m_find = new FindController(window.editor(), window.platform(), &window,
                                 window.action(ActionId::FindNext),
                                 window.action(ActionId::FindPrevious), this);
-    if (QAction* find = window.action(ActionId::Find))
-        connect(find, &QAction::triggered, m_find, &FindController::openFindWindow);
-    if (QAction* replace = window.action(ActionId::Replace))
-        connect(replace, &QAction::triggered, m_find, &FindController::openReplaceWindow);
+    connect(window.action(ActionId::Find), &QAction::triggered, m_find,
+            &FindController::openFindWindow);
+    connect(window.action(ActionId::Replace), &QAction::triggered, m_find,
+            &FindController::openReplaceWindow);
 
-    m_callMenu = jumpMenu(u8("跳转CALL文件"));
-    m_txtMenu = jumpMenu(u8("跳转TXT文件"));
     connect(window.editor(), &CodeEditor::rightButtonPressed, this,
             &EditCommandsController::onEditorRightClick);
+    for (const char* id : {ActionId::JumpCallOpen, ActionId::JumpTxtOpen})
+        connect(window.action(id), &QAction::triggered, this,
+                &EditCommandsController::openJumpTarget);
 
-    wireBottomPane();
-}
-
-QMenu* EditCommandsController::jumpMenu(const QString& name)
-{
-    // The main window's popup "右键ziz" holds the two submenus; each is popped up on its own.
-    QMenu* menu = m_window.findChild<QMenu*>(name);
-    if (!menu) {
-        menu = new QMenu(name, &m_window);
-        menu->setObjectName(name);
-    }
-    QAction* open = nullptr;
-    for (QAction* action : menu->actions()) {
-        if (action->text() == u8("打开此文档"))
-            open = action;
-    }
-    if (!open)
-        open = menu->addAction(u8("打开此文档"));
-    connect(open, &QAction::triggered, this, &EditCommandsController::openJumpTarget);
-    return menu;
+    addBottomPaneButtons();
 }
 
 void EditCommandsController::onEditorRightClick(const QPoint& globalPos)
@@ -68,7 +51,8 @@ void EditCommandsController::onEditorRightClick(const QPoint& globalPos)
     if (jump.kind == navigation::JumpKind::None)
         return;
     m_jumpTarget = jump.target;
-    QMenu* menu = jump.kind == navigation::JumpKind::Call ? m_callMenu : m_txtMenu;
+    QMenu* menu = jump.kind == navigation::JumpKind::Call ? m_window.callJumpMenu()
+                                                          : m_window.txtJumpMenu();
     menu->popup(globalPos);
 }
 
@@ -80,53 +64,25 @@ void EditCommandsController::openJumpTarget()
         [workspace](const QString& path) { workspace->OpenInTab(path); }, &m_window);
 }
 
-void EditCommandsController::wireBottomPane()
+void EditCommandsController::addBottomPaneButtons()
 {
-    auto* comment = m_window.findChild<QPushButton*>(u8("按钮1"));
-    auto* uncomment = m_window.findChild<QPushButton*>(u8("按钮2"));
-    auto* colour = m_window.findChild<QPushButton*>(u8("按钮7"));
-    m_colour = m_window.findChild<QLineEdit*>(u8("NPC颜色"));
-    if (!comment || !uncomment || !colour || !m_colour) {
-        // The main window has no such controls: put them on the bottom pane's group.
-        QWidget* group = m_window.findChild<QGroupBox*>(u8("分组框3"));
-        if (!group)
-            group = m_window.findChild<QWidget*>(u8("分组框1"));
-        if (!group)
-            return;
-        auto* layout = qobject_cast<QBoxLayout*>(group->layout());
-        if (!layout && !group->layout())
-            layout = new QHBoxLayout(group);
-        auto add = [&](QWidget* widget) {
-            if (layout)
-                layout->addWidget(widget);
-        };
-        if (!comment) {
-            comment = new QPushButton(u8("注释"), group);
-            comment->setObjectName(u8("按钮1"));
-            add(comment);
-        }
-        if (!uncomment) {
-            uncomment = new QPushButton(u8("去注释"), group);
-            uncomment->setObjectName(u8("按钮2"));
-            add(uncomment);
-        }
-        if (!colour) {
-            colour = new QPushButton(u8("脚本染色:"), group);
-            colour->setObjectName(u8("按钮7"));
-            add(colour);
-        }
-        if (!m_colour) {
-            m_colour = new QLineEdit(group);
-            m_colour->setObjectName(u8("NPC颜色"));
-            m_colour->setMaximumWidth(60);
-            add(m_colour);
-        }
-    }
-    if (m_colour->text().isEmpty())
-        m_colour->setText(u8("250"));
+    auto button = [this](const char* objectName, const char* text) {
+        auto* b = new QPushButton(u8(text));
+        b->setObjectName(u8(objectName));
+        m_window.addToRow(u8(kButtonPage), kButtonRow, b);
+        return b;
+    };
+    QPushButton* comment = button("按钮1", "注释");
+    QPushButton* uncomment = button("按钮2", "去注释");
+    QPushButton* colour = button("按钮7", "脚本染色:");
+    m_colour = new QLineEdit(u8("250"));
+    m_colour->setObjectName(u8("NPC颜色"));
+    m_colour->setMaximumWidth(60);
+    m_window.addToRow(u8(kButtonPage), kButtonRow, m_colour);
 
     CodeEditor* editor = m_window.editor();
-    connect(comment, &QPushButton::clicked, this, [editor] { commenttags::CommentSelection(*editor); });
+    connect(comment, &QPushButton::clicked, this,
+            [editor] { commenttags::CommentSelection(*editor); });
     connect(uncomment, &QPushButton::clicked, this,
             [editor] { commenttags::UncommentSelection(*editor); });
     QLineEdit* colourBox = m_colour;

@@ -1,6 +1,7 @@
 // EditCommandsController: wires the editor commands into the main window: find and replace
-// (menu "&S.搜索" and the toolbar), the right-click navigation popups of "右键ziz", and the
-// bottom pane's "注释", "去注释" and "脚本染色:" with the colour box "NPC颜色".
+// (menu "&S.搜索" and the toolbar), the right-click navigation popups "跳转CALL文件" and
+// "跳转TXT文件" of "右键ziz", and the bottom pane's "注释", "去注释" and "脚本染色:" with the
+// colour box "NPC颜色".
 #pragma once
 
 #include <QByteArray>
@@ -10,7 +11,6 @@
 class FindController;
 class MainWindow;
 class QLineEdit;
-class QMenu;
 
 class EditCommandsController : public QObject {
     Q_OBJECT
@@ -28,13 +28,10 @@ public:
     void openJumpTarget();
 
 private:
-    QMenu* jumpMenu(const QString& name);
-    void wireBottomPane();
+    void addBottomPaneButtons();
 
     MainWindow& m_window;
     FindController* m_find = nullptr;
-    QMenu* m_callMenu = nullptr;
-    QMenu* m_txtMenu = nullptr;
     QLineEdit* m_colour = nullptr;
     QByteArray m_jumpTarget;
 };

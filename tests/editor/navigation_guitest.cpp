@@ -3,6 +3,7 @@
 // whose folders and files do not use the letter case the scripts are written in.
 #include "app/editcommandscontroller.h"
 #include "app/mainwindow.h"
+#include "common/paths.h"
 #include "editor/codeeditor.h"
 #include "editor/documentworkspace.h"
 #include "support/scriptedplatform.h"
@@ -145,14 +146,34 @@ private slots:
         const QString created = m_version + QStringLiteral("/mir200/Envir/QuestDiary/NEW/ONE.TXT");
         QCOMPARE(m_platform->messageTexts(), QStringList{created + u8("不存在，是否创建")});
         QVERIFY(!QFileInfo::exists(created));
-        const int tabs = workspace()->count();
+        QCOMPARE(workspace()->currentTitle(), DocumentWorkspace::untitledTitle());
 
         m_platform->answers.enqueue(Platform::Answer::Yes);
         chooseOpen("跳转CALL文件");
         QVERIFY(QFileInfo(created).isFile());
-        QCOMPARE(workspace()->count(), tabs + 1);
         QCOMPARE(workspace()->currentTitle(), u8("ONE.TXT"));
+        QCOMPARE(workspace()->currentPathText(), paths::windowsStyle(created));
         QCOMPARE(QDir(m_version).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"mir200"});
+    }
+
+    void bottomPaneButtonsRewriteTheSelection()
+    {
+        setText("#SAY \xe6\xac\xa2\xe8\xbf\x8e");
+        auto* colour = m_window->findChild<QLineEdit*>(u8("NPC颜色"));
+        QVERIFY(colour);
+        QCOMPARE(colour->text(), u8("250"));
+        editor()->setSel(5, 11);
+        m_window->findChild<QPushButton*>(u8("按钮7"))->click();
+        QCOMPARE(editor()->textUtf8(), QByteArray("#SAY <\xe6\xac\xa2\xe8\xbf\x8e/FCOLOR=250>"));
+        editor()->setSel(0, editor()->length());
+        m_window->findChild<QPushButton*>(u8("按钮1"))->click();
+        QVERIFY(editor()->textUtf8().startsWith(";#SAY"));
+        editor()->setSel(0, editor()->length());
+        m_window->findChild<QPushButton*>(u8("按钮2"))->click();
+        QVERIFY(editor()->textUtf8().startsWith("#SAY"));
+        QCOMPARE(m_window->findChild<QPushButton*>(u8("按钮1"))->text(), u8("注释"));
+        QCOMPARE(m_window->findChild<QPushButton*>(u8("按钮2"))->text(), u8("去注释"));
+        QCOMPARE(m_window->findChild<QPushButton*>(u8("按钮7"))->text(), u8("脚本染色:"));
     }
 };
 
