@@ -1,6 +1,7 @@
 #include "app/features.h"
 
 #include "app/accountcontroller.h"
+#include "app/editcommandscontroller.h"
 #include "app/mainwindow.h"
 #include "app/textutilcontroller.h"
 #include "app/wordlibrarycontroller.h"
@@ -8,6 +9,7 @@
 void installFeatures(MainWindow& window)
 {
     // One line per feature controller; each lives in its own file of this folder.
+    new EditCommandsController(window);
     new TextUtilController(window);
     new AccountController(window);
     new WordLibraryController(window);
