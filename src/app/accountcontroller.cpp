@@ -23,13 +23,6 @@ AccountController::AccountController(MainWindow& window)
     // "调用素材" on the page "系统配置", when the page has it.
     if (auto* button = window.findChild<QAbstractButton*>(QString::fromUtf8("浏览5")))
         connect(button, &QAbstractButton::clicked, this, &AccountController::openSignIn);
-
-    if (QStatusBar* status = window.statusBar()) {
-        m_status = new QLabel(status);
-        m_status->setObjectName(QStringLiteral("statusAccount"));
-        status->addPermanentWidget(m_status);
-        m_status->hide();
-    }
 }
 
 AccountController* AccountController::of(const MainWindow& window)
@@ -60,8 +53,13 @@ void AccountController::openRegistration()
 
 void AccountController::showAccount()
 {
-    if (!m_status)
-        return;
+    // The status bar has its one fixed pane until somebody signs in.
+    if (!m_status) {
+        QStatusBar* status = m_window.statusBar();
+        m_status = new QLabel(status);
+        m_status->setObjectName(QStringLiteral("statusAccount"));
+        status->addPermanentWidget(m_status);
+    }
     m_status->setText(QString::fromUtf8("账号：") + gbk::decode(m_account.name));
     m_status->show();
 }

@@ -76,6 +76,16 @@ public:
         return s;
     }
 
+    // Writes the workbench's connection file in `dataDirectory` for these settings.
+    static void writeWorkbenchFile(const QString& dataDirectory, const RemoteSettings& s)
+    {
+        QFile f(dataDirectory + QStringLiteral("/") + RemoteSettings::fileName());
+        if (!f.open(QIODevice::WriteOnly))
+            throw std::runtime_error("test site: cannot write remote.ini");
+        f.write("[database]\r\nhost=" + s.host + "\r\nport=" + QByteArray::number(s.port) + "\r\nname="
+                + s.database + "\r\n[website]\r\nurl=" + s.websiteUrl.toUtf8() + "\r\n");
+    }
+
     explicit TestSite(bool withDemoRows = false)
     {
         static std::atomic<int> counter{0};
