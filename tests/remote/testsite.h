@@ -24,7 +24,11 @@
 
 class TestSite {
 public:
-    static QString envFile() { return QStringLiteral(KORVANE_BUILD_DIR "/site/site.env"); }
+    // The benchmarks, built without the test tree's settings, name the file in KORVANE_SITE_ENV.
+    static QString envFile()
+    {
+        return qEnvironmentVariable("KORVANE_SITE_ENV", QStringLiteral(KORVANE_BUILD_DIR "/site/site.env"));
+    }
 
     // KEY=VALUE lines of site.env; empty when the site has not been started.
     static QHash<QString, QString> env()
