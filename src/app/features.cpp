@@ -1,9 +1,12 @@
 #include "app/features.h"
 
 #include "app/mainwindow.h"
+#include "app/networktoolscontroller.h"
+#include "app/versionscontroller.h"
 
 void installFeatures(MainWindow& window)
 {
     // One line per feature controller; each lives in its own file of this folder.
-    (void)window;
+    new NetworkToolsController(window);
+    new VersionsController(window);
 }

@@ -118,3 +118,11 @@ void HelperTools::OpenWebServer(const QString& versionPath)
     ProfileFile(ini).write(u8("WebServer"), u8("RootDir"), root);
     RunHelperTool(u8("简易网站服务器.exe"), ProductList::Tools);
 }
+
+std::optional<QList<ProductRow>> ReadProductList(ProductList list)
+{
+    // The website's database layer is not part of this build yet: the lists read as
+    // unreachable, so lookups give no address and no package is listed.
+    (void)list;
+    return std::nullopt;
+}

@@ -1,0 +1,169 @@
+#include "app/versionscontroller.h"
+
+#include "app/mainwindow.h"
+#include "app/networktoolscontroller.h"
+#include "common/paths.h"
+#include "common/platform.h"
+#include "common/profilefile.h"
+#include "editor/documentworkspace.h"
+#include "remote/helpertools.h"
+#include "versions/commontree.h"
+#include "versions/versiontree.h"
+
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace {
+
+QString u8(const char* text) { return QString::fromUtf8(text); }
+
+QBoxLayout* layoutHolding(QLayout* layout, QWidget* widget)
+{
+    if (!layout)
+        return nullptr;
+    if (layout->indexOf(widget) >= 0)
+        return qobject_cast<QBoxLayout*>(layout);
+    for (int i = 0; i < layout->count(); ++i) {
+        if (QBoxLayout* found = layoutHolding(layout->itemAt(i)->layout(), widget))
+            return found;
+    }
+    return nullptr;
+}
+
+// A push button named by its caption, put right after `anchor` in its row (hidden when
+// the window has no such row).
+QPushButton* buttonAfter(QWidget* window, QWidget* anchor, const char* caption, int offset = 0)
+{
+    auto* button = new QPushButton(u8(caption), window);
+    button->setObjectName(u8(caption));
+    QBoxLayout* row = anchor && anchor->parentWidget()
+        ? layoutHolding(anchor->parentWidget()->layout(), anchor) : nullptr;
+    if (row)
+        row->insertWidget(row->indexOf(anchor) + 1 + offset, button);
+    else
+        button->hide();
+    return button;
+}
+
+} // namespace
+
+VersionsController::VersionsController(MainWindow& window) : QObject(&window), m_window(window)
+{
+    setObjectName(QStringLiteral("versionsController"));
+    Platform& platform = window.platform();
+    AppState& state = window.state();
+    m_versionCombo = window.findChild<QComboBox*>(u8("编辑_版本路径"));
+    m_materialCombo = window.findChild<QComboBox*>(u8("组合_素材目录"));
+
+    if (auto* tree = window.findChild<QTreeWidget*>(u8("树_版本目录"))) {
+        VersionTree::Hooks hooks;
+        hooks.openInTab = [&window](const QString& path) { window.workspace()->OpenInTab(path); };
+        hooks.showContextMenu = [&window](const QPoint& at) {
+            if (auto* menu = window.findChild<QMenu*>(u8("右键版本目录")))
+                menu->popup(at);
+        };
+        m_versionTree = new VersionTree(tree, platform, hooks, this);
+    }
+    if (auto* tree = window.findChild<QTreeWidget*>(u8("树_常用操作"))) {
+        CommonTree::Hooks hooks;
+        hooks.versionPath = [&state] { return state.versionPath; };
+        hooks.engineKind = [&state] { return state.engineKind; };
+        hooks.openScript = [this](const QString& path) { openScriptOrCreate(path); };
+        hooks.runTool = [&window](const QString& fileName) {
+            NetworkToolsController::helperTools(window).RunHelperTool(fileName, ProductList::Tools);
+        };
+        hooks.toolPackages = []() -> std::optional<QList<ToolPackage>> {
+            const std::optional<QList<ProductRow>> rows = ReadProductList(ProductList::Tools);
+            if (!rows)
+                return std::nullopt;
+            QList<ToolPackage> packages;
+            for (const ProductRow& row : *rows)
+                packages.append({row.id, row.title});
+            return packages;
+        };
+        m_commonTree = new CommonTree(tree, platform, hooks, this);
+    }
+
+    auto open = [&platform](const QString& path) { OpenPathOrCreate(platform, path); };
+    connect(buttonAfter(&window, m_versionCombo, "浏览"), &QPushButton::clicked, this,
+            &VersionsController::browse);
+    connect(buttonAfter(&window, m_materialCombo, "打开版本路径", 0), &QPushButton::clicked, this,
+            [open, &state] { open(state.versionPath); });
+    connect(buttonAfter(&window, m_materialCombo, "打开素材路径", 1), &QPushButton::clicked, this,
+            [open, &state] { open(state.materialPath); });
+    connect(buttonAfter(&window, m_materialCombo, "更改路径", 2), &QPushButton::clicked, this,
+            &VersionsController::changeMaterialPath);
+    auto* chosen = window.findChild<QLineEdit*>(u8("编辑框_自选路径"));
+    QWidget* chosenBrowse = window.findChild<QWidget*>(QStringLiteral("chosenPathBrowse"));
+    connect(buttonAfter(&window, chosenBrowse ? chosenBrowse : chosen, "打开自选路径"),
+            &QPushButton::clicked, this, [open, chosen] {
+                if (chosen)
+                    open(chosen->text());
+            });
+    if (m_materialCombo) {
+        // MaterialPath follows the box for this run; the key is never written back.
+        connect(m_materialCombo, &QComboBox::editTextChanged, this,
+                [&state](const QString& text) { state.materialPath = text; });
+    }
+    ApplyVersionPath();
+}
+
+void VersionsController::ApplyVersionPath()
+{
+    if (!m_versionCombo || !m_versionTree)
+        return;
+    AppState& state = m_window.state();
+    ::ApplyVersionPath(m_versionCombo, *m_versionTree, [&state](const QString& path) {
+        state.versionPath = path;
+        ProfileFile(state.configFile).write(u8("配置文件"), u8("版本路径"), path);
+    });
+}
+
+void VersionsController::browse()
+{
+    const QString chosen = m_window.platform().folderName(u8("选择版本文件夹"),
+                                                          m_window.state().versionPath, false, &m_window);
+    if (chosen.isEmpty() || !m_versionCombo)
+        return;
+    m_versionCombo->setEditText(chosen);
+    ApplyVersionPath();
+}
+
+void VersionsController::changeMaterialPath()
+{
+    const QString chosen = m_window.platform().folderName(u8("选择版本文件夹"),
+                                                          m_window.state().materialPath, false, &m_window);
+    if (chosen.isEmpty())
+        return;
+    if (m_materialCombo)
+        m_materialCombo->setEditText(chosen);
+    else
+        m_window.state().materialPath = chosen;
+}
+
+void VersionsController::openScriptOrCreate(const QString& path)
+{
+    const QString real = paths::resolveExisting(path);
+    if (!real.isEmpty()) {
+        m_window.workspace()->OpenInTab(real);
+        return;
+    }
+    const QString target = paths::resolveExistingPrefix(path);
+    if (m_window.platform().message(target + u8("不存在，是否创建"), Platform::defaultCaption(),
+                                    Platform::Buttons::YesNo, Platform::Icon::None, &m_window)
+        != Platform::Answer::Yes)
+        return;
+    EnsureDirectory(QFileInfo(target).absolutePath());
+    QFile file(target);
+    if (!file.exists())
+        file.open(QIODevice::WriteOnly);
+    file.close();
+    m_window.workspace()->OpenInTab(target);
+}
