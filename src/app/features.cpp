@@ -2,11 +2,13 @@
 
 #include "app/mainwindow.h"
 #include "app/networktoolscontroller.h"
+#include "app/textutilcontroller.h"
 #include "app/versionscontroller.h"
 
 void installFeatures(MainWindow& window)
 {
     // One line per feature controller; each lives in its own file of this folder.
+    new TextUtilController(window);
     new NetworkToolsController(window);
     new VersionsController(window);
 }
