@@ -6,41 +6,12 @@
 #include "remote/helpertools.h"
 
 #include <QAction>
-#include <QBoxLayout>
 #include <QComboBox>
 #include <QPushButton>
 
 namespace {
 
 QString u8(const char* text) { return QString::fromUtf8(text); }
-
-// The box layout that holds `widget`, searched from its parent's layout down.
-QBoxLayout* layoutHolding(QLayout* layout, QWidget* widget)
-{
-    if (!layout)
-        return nullptr;
-    if (layout->indexOf(widget) >= 0)
-        return qobject_cast<QBoxLayout*>(layout);
-    for (int i = 0; i < layout->count(); ++i) {
-        if (QBoxLayout* found = layoutHolding(layout->itemAt(i)->layout(), widget))
-            return found;
-    }
-    return nullptr;
-}
-
-// Puts `widgets` right after `anchor` in its row; false when the anchor sits in no row.
-bool placeAfter(QWidget* anchor, const QList<QWidget*>& widgets)
-{
-    if (!anchor || !anchor->parentWidget())
-        return false;
-    QBoxLayout* row = layoutHolding(anchor->parentWidget()->layout(), anchor);
-    if (!row)
-        return false;
-    int at = row->indexOf(anchor) + 1;
-    for (QWidget* w : widgets)
-        row->insertWidget(at++, w);
-    return true;
-}
 
 } // namespace
 
@@ -57,17 +28,15 @@ NetworkToolsController::NetworkToolsController(MainWindow& window)
     on(ActionId::FtpDownload, [this] { helperTools(m_window).RunHelperTool(u8("简单FTP工具下载.exe")); });
 
     // "调用代码" and "组合框1" beside it, on the bottom pane's page "常用操作".
-    m_codeCombo = new QComboBox(&window);
+    m_codeCombo = new QComboBox;
     m_codeCombo->setObjectName(u8("组合框1"));
     m_codeCombo->addItems({u8("数据库"), u8("登录器配置项")});
     m_codeCombo->setCurrentIndex(-1);
-    m_codeButton = new QPushButton(u8("调用代码"), &window);
+    m_codeButton = new QPushButton(u8("调用代码"));
     m_codeButton->setObjectName(u8("调用代码"));
     connect(m_codeButton, &QPushButton::clicked, this, &NetworkToolsController::openContentList);
-    if (!placeAfter(window.findChild<QWidget*>(u8("计算器")), {m_codeButton, m_codeCombo})) {
-        m_codeCombo->hide();
-        m_codeButton->hide();
-    }
+    window.addToRow(u8("常用操作"), 0, m_codeButton);
+    window.addToRow(u8("常用操作"), 0, m_codeCombo);
 }
 
 HelperTools& NetworkToolsController::helperTools(MainWindow& window)

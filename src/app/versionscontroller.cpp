@@ -1,16 +1,15 @@
 #include "app/versionscontroller.h"
 
+#include "app/config.h"
 #include "app/mainwindow.h"
 #include "app/networktoolscontroller.h"
 #include "common/paths.h"
 #include "common/platform.h"
-#include "common/profilefile.h"
 #include "editor/documentworkspace.h"
 #include "remote/helpertools.h"
 #include "versions/commontree.h"
 #include "versions/versiontree.h"
 
-#include <QBoxLayout>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -24,31 +23,12 @@ namespace {
 
 QString u8(const char* text) { return QString::fromUtf8(text); }
 
-QBoxLayout* layoutHolding(QLayout* layout, QWidget* widget)
+// A push button named by its caption, added to a row of a bottom-pane page.
+QPushButton* addButton(MainWindow& window, const char* page, int row, const char* caption)
 {
-    if (!layout)
-        return nullptr;
-    if (layout->indexOf(widget) >= 0)
-        return qobject_cast<QBoxLayout*>(layout);
-    for (int i = 0; i < layout->count(); ++i) {
-        if (QBoxLayout* found = layoutHolding(layout->itemAt(i)->layout(), widget))
-            return found;
-    }
-    return nullptr;
-}
-
-// A push button named by its caption, put right after `anchor` in its row (hidden when
-// the window has no such row).
-QPushButton* buttonAfter(QWidget* window, QWidget* anchor, const char* caption, int offset = 0)
-{
-    auto* button = new QPushButton(u8(caption), window);
+    auto* button = new QPushButton(u8(caption));
     button->setObjectName(u8(caption));
-    QBoxLayout* row = anchor && anchor->parentWidget()
-        ? layoutHolding(anchor->parentWidget()->layout(), anchor) : nullptr;
-    if (row)
-        row->insertWidget(row->indexOf(anchor) + 1 + offset, button);
-    else
-        button->hide();
+    window.addToRow(u8(page), row, button);
     return button;
 }
 
@@ -65,10 +45,7 @@ VersionsController::VersionsController(MainWindow& window) : QObject(&window), m
     if (auto* tree = window.findChild<QTreeWidget*>(u8("树_版本目录"))) {
         VersionTree::Hooks hooks;
         hooks.openInTab = [&window](const QString& path) { window.workspace()->OpenInTab(path); };
-        hooks.showContextMenu = [&window](const QPoint& at) {
-            if (auto* menu = window.findChild<QMenu*>(u8("右键版本目录")))
-                menu->popup(at);
-        };
+        hooks.showContextMenu = [&window](const QPoint& at) { window.versionTreePopup()->popup(at); };
         m_versionTree = new VersionTree(tree, platform, hooks, this);
     }
     if (auto* tree = window.findChild<QTreeWidget*>(u8("树_常用操作"))) {
@@ -92,37 +69,37 @@ VersionsController::VersionsController(MainWindow& window) : QObject(&window), m
     }
 
     auto open = [&platform](const QString& path) { OpenPathOrCreate(platform, path); };
-    connect(buttonAfter(&window, m_versionCombo, "浏览"), &QPushButton::clicked, this,
+    connect(addButton(window, "系统配置", 0, "浏览"), &QPushButton::clicked, this,
             &VersionsController::browse);
-    connect(buttonAfter(&window, m_materialCombo, "打开版本路径", 0), &QPushButton::clicked, this,
+    connect(addButton(window, "系统配置", 1, "打开版本路径"), &QPushButton::clicked, this,
             [open, &state] { open(state.versionPath); });
-    connect(buttonAfter(&window, m_materialCombo, "打开素材路径", 1), &QPushButton::clicked, this,
+    connect(addButton(window, "系统配置", 1, "打开素材路径"), &QPushButton::clicked, this,
             [open, &state] { open(state.materialPath); });
-    connect(buttonAfter(&window, m_materialCombo, "更改路径", 2), &QPushButton::clicked, this,
+    connect(addButton(window, "系统配置", 1, "更改路径"), &QPushButton::clicked, this,
             &VersionsController::changeMaterialPath);
     auto* chosen = window.findChild<QLineEdit*>(u8("编辑框_自选路径"));
-    QWidget* chosenBrowse = window.findChild<QWidget*>(QStringLiteral("chosenPathBrowse"));
-    connect(buttonAfter(&window, chosenBrowse ? chosenBrowse : chosen, "打开自选路径"),
-            &QPushButton::clicked, this, [open, chosen] {
-                if (chosen)
-                    open(chosen->text());
-            });
+    connect(addButton(window, "常用操作", 1, "打开自选路径"), &QPushButton::clicked, this, [open, chosen] {
+        if (chosen)
+            open(chosen->text());
+    });
     if (m_materialCombo) {
         // MaterialPath follows the box for this run; the key is never written back.
         connect(m_materialCombo, &QComboBox::editTextChanged, this,
                 [&state](const QString& text) { state.materialPath = text; });
     }
-    ApplyVersionPath();
+    // The window applies the version path at the end of its start-up, after "浏览" and after
+    // an empty server was deployed.
+    window.setApplyVersionPath([this] { ApplyVersionPath(); });
 }
 
 void VersionsController::ApplyVersionPath()
 {
     if (!m_versionCombo || !m_versionTree)
         return;
-    AppState& state = m_window.state();
-    ::ApplyVersionPath(m_versionCombo, *m_versionTree, [&state](const QString& path) {
-        state.versionPath = path;
-        ProfileFile(state.configFile).write(u8("配置文件"), u8("版本路径"), path);
+    MainWindow& window = m_window;
+    ::ApplyVersionPath(m_versionCombo, *m_versionTree, [&window](const QString& path) {
+        window.state().versionPath = path;
+        window.config().write(Config::keyVersionPath(), path);
     });
 }
 
@@ -133,7 +110,7 @@ void VersionsController::browse()
     if (chosen.isEmpty() || !m_versionCombo)
         return;
     m_versionCombo->setEditText(chosen);
-    ApplyVersionPath();
+    m_window.applyVersionPath();
 }
 
 void VersionsController::changeMaterialPath()
