@@ -3,6 +3,7 @@
 #include "common/paths.h"
 #include "common/platform.h"
 
+#include <QHeaderView>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -68,6 +69,8 @@ CommonTree::CommonTree(QTreeWidget* tree, Platform& platform, Hooks hooks, QObje
     : QObject(parent), m_tree(tree), m_platform(platform), m_hooks(std::move(hooks))
 {
     m_tree->setHeaderHidden(true);
+    m_tree->header()->setStretchLastSection(false);
+    m_tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     populate();
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item) { activate(item); });

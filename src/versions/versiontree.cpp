@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QPointer>
 #include <QStyle>
 #include <QThreadPool>
@@ -35,6 +36,9 @@ VersionTree::VersionTree(QTreeWidget* tree, Platform& platform, Hooks hooks, QOb
     m_icons[RootIcon] = style->standardIcon(QStyle::SP_DriveHDIcon);
     m_icons[FileIcon] = style->standardIcon(QStyle::SP_FileIcon);
     m_tree->setHeaderHidden(true);
+    // Names show whole, with a horizontal scroll bar when the pane is narrow.
+    m_tree->header()->setStretchLastSection(false);
+    m_tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item) { activate(item); });
