@@ -1,5 +1,6 @@
 #include "app/features.h"
 
+#include "app/editcommandscontroller.h"
 #include "app/mainwindow.h"
 #include "app/networktoolscontroller.h"
 #include "app/textutilcontroller.h"
@@ -8,6 +9,7 @@
 void installFeatures(MainWindow& window)
 {
     // One line per feature controller; each lives in its own file of this folder.
+    new EditCommandsController(window);
     new TextUtilController(window);
     new NetworkToolsController(window);
     new VersionsController(window);

@@ -1,0 +1,37 @@
+// EditCommandsController: wires the editor commands into the main window: find and replace
+// (menu "&S.搜索" and the toolbar), the right-click navigation popups "跳转CALL文件" and
+// "跳转TXT文件" of "右键ziz", and the bottom pane's "注释", "去注释" and "脚本染色:" with the
+// colour box "NPC颜色".
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QPoint>
+
+class FindController;
+class MainWindow;
+class QLineEdit;
+
+class EditCommandsController : public QObject {
+    Q_OBJECT
+public:
+    explicit EditCommandsController(MainWindow& window);
+
+    // JumpTarget: set by each right click that finds a reference.
+    QByteArray jumpTarget() const { return m_jumpTarget; }
+    FindController* findController() const { return m_find; }
+
+    // The right click in the editor: works out JumpTarget from the caret's line and pops up
+    // "跳转CALL文件" or "跳转TXT文件" at `globalPos`, or does nothing.
+    void onEditorRightClick(const QPoint& globalPos);
+    // "打开此文档" of either popup.
+    void openJumpTarget();
+
+private:
+    void addBottomPaneButtons();
+
+    MainWindow& m_window;
+    FindController* m_find = nullptr;
+    QLineEdit* m_colour = nullptr;
+    QByteArray m_jumpTarget;
+};
