@@ -1,0 +1,33 @@
+// RemoteSettings: where the website lives: its database server and its web address. The
+// build gives the defaults (CMake cache variables, pointing at the demo website); a file
+// "remote.ini" in the data folder may lay other values over them for a deployment:
+//
+//   [database]  host, port, user, name, password, connect_timeout, read_timeout, write_timeout
+//   [website]   url
+//
+// Time-outs are in seconds; an unreachable server then costs seconds, not a frozen window.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+struct RemoteSettings {
+    QByteArray host;
+    unsigned port = 3306;
+    QByteArray user;
+    QByteArray database;
+    QByteArray password;
+    unsigned connectTimeout = 5;
+    unsigned readTimeout = 5;
+    unsigned writeTimeout = 5;
+    QString websiteUrl; // no trailing slash
+
+    // The build's defaults.
+    static RemoteSettings builtIn();
+    // "remote.ini"
+    static QString fileName();
+    // The build's defaults with the keys of `dataDirectory`/remote.ini laid over them.
+    static RemoteSettings load(const QString& dataDirectory);
+    // `base` with the keys of the INI file at `path` laid over it (a missing file changes nothing).
+    static RemoteSettings fromFile(const QString& path, const RemoteSettings& base);
+};
