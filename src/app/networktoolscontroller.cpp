@@ -4,6 +4,7 @@
 #include "app/mainwindow.h"
 #include "remote/contentlistwindow.h"
 #include "remote/helpertools.h"
+#include "remote/remotesettings.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -45,8 +46,12 @@ HelperTools& NetworkToolsController::helperTools(MainWindow& window)
     if (tools)
         return *tools;
     MainWindow* w = &window;
-    tools = new HelperTools(window.platform(), &ReadProductList,
-                            [w] { return w->state().materialPath; }, &window);
+    tools = new HelperTools(
+        window.platform(),
+        [w](ProductList list) {
+            return ReadProductList(RemoteSettings::load(w->state().dataDirectory), list);
+        },
+        [w] { return w->state().materialPath; }, &window);
     tools->setObjectName(QStringLiteral("helperTools"));
     tools->setWindowParent(&window);
     return *tools;

@@ -3,17 +3,17 @@
 #include "app/config.h"
 #include "app/mainwindow.h"
 #include "app/networktoolscontroller.h"
+#include "common/gbk.h"
 #include "common/paths.h"
 #include "common/platform.h"
 #include "editor/documentworkspace.h"
+#include "editor/navigation.h"
 #include "remote/helpertools.h"
+#include "remote/remotesettings.h"
 #include "versions/commontree.h"
 #include "versions/versiontree.h"
 
 #include <QComboBox>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -56,8 +56,9 @@ VersionsController::VersionsController(MainWindow& window) : QObject(&window), m
         hooks.runTool = [&window](const QString& fileName) {
             NetworkToolsController::helperTools(window).RunHelperTool(fileName, ProductList::Tools);
         };
-        hooks.toolPackages = []() -> std::optional<QList<ToolPackage>> {
-            const std::optional<QList<ProductRow>> rows = ReadProductList(ProductList::Tools);
+        hooks.toolPackages = [&state]() -> std::optional<QList<ToolPackage>> {
+            const std::optional<QList<ProductRow>> rows =
+                ReadProductList(RemoteSettings::load(state.dataDirectory), ProductList::Tools);
             if (!rows)
                 return std::nullopt;
             QList<ToolPackage> packages;
@@ -127,20 +128,7 @@ void VersionsController::changeMaterialPath()
 
 void VersionsController::openScriptOrCreate(const QString& path)
 {
-    const QString real = paths::resolveExisting(path);
-    if (!real.isEmpty()) {
-        m_window.workspace()->OpenInTab(real);
-        return;
-    }
-    const QString target = paths::resolveExistingPrefix(path);
-    if (m_window.platform().message(target + u8("不存在，是否创建"), Platform::defaultCaption(),
-                                    Platform::Buttons::YesNo, Platform::Icon::None, &m_window)
-        != Platform::Answer::Yes)
-        return;
-    EnsureDirectory(QFileInfo(target).absolutePath());
-    QFile file(target);
-    if (!file.exists())
-        file.open(QIODevice::WriteOnly);
-    file.close();
-    m_window.workspace()->OpenInTab(target);
+    DocumentWorkspace* workspace = m_window.workspace();
+    navigation::OpenJumpTarget(m_window.platform(), gbk::encode(paths::windowsStyle(path)),
+                               [workspace](const QString& file) { workspace->OpenInTab(file); }, &m_window);
 }

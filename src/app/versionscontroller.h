@@ -24,6 +24,7 @@ public:
 private:
     void browse();
     void changeMaterialPath();
+    // Script shortcuts open through navigation's open-or-create.
     void openScriptOrCreate(const QString& path);
 
     MainWindow& m_window;

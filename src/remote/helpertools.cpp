@@ -1,20 +1,16 @@
 #include "remote/helpertools.h"
 
+#include "common/gbk.h"
 #include "common/paths.h"
 #include "common/platform.h"
 #include "common/profilefile.h"
 #include "remote/downloadwindow.h"
+#include "remote/remotedb.h"
+#include "remote/sqlstatements.h"
 
 namespace {
 QString u8(const char* text) { return QString::fromUtf8(text); }
 } // namespace
-
-QByteArray productListQuery(ProductList list)
-{
-    return list == ProductList::Contents
-        ? QByteArrayLiteral("SELECT * FROM `pp_cms_products` WHERE `cid` = 47 ")
-        : QByteArrayLiteral("SELECT * FROM `pp_cms_products` WHERE `cid` = 24 ");
-}
 
 QString FindDownloadAddress(const ProductSource& source, const QString& fileName,
                             ProductList list)
@@ -119,10 +115,26 @@ void HelperTools::OpenWebServer(const QString& versionPath)
     RunHelperTool(u8("简易网站服务器.exe"), ProductList::Tools);
 }
 
-std::optional<QList<ProductRow>> ReadProductList(ProductList list)
+std::optional<QList<ProductRow>> ReadProductList(const RemoteSettings& settings, ProductList list)
 {
-    // The website's database layer is not part of this build yet: the lists read as
-    // unreachable, so lookups give no address and no package is listed.
-    (void)list;
-    return std::nullopt;
+    RemoteDb db(settings);
+    if (!db.open())
+        return std::nullopt;
+    RemoteResult result = db.query(list == ProductList::Contents ? SqlStatements::contentFiles()
+                                                                 : SqlStatements::helperTools());
+    QList<ProductRow> rows;
+    const quint32 count = static_cast<quint32>(result.rowCount());
+    for (quint32 i = 0; i < count; ++i) {
+        qint32 id = 0;
+        QByteArray title;
+        QByteArray address;
+        result.readInt("id", id);
+        result.readText("title", title);
+        result.readText("down_pan", address);
+        rows.append({id, gbk::decode(title), gbk::decode(address)});
+        result.nextRow();
+    }
+    result.free();
+    db.close();
+    return rows;
 }

@@ -13,6 +13,7 @@
 #include <optional>
 
 class DownloadWindow;
+struct RemoteSettings;
 class Platform;
 class QWidget;
 
@@ -29,11 +30,9 @@ struct ProductRow {
 // The rows of a product list in server order; no value when the database cannot be reached.
 using ProductSource = std::function<std::optional<QList<ProductRow>>(ProductList)>;
 
-// The statement that lists a product list (with its trailing blank).
-QByteArray productListQuery(ProductList list);
-
-// Reads a product list from the website's database.
-std::optional<QList<ProductRow>> ReadProductList(ProductList list);
+// Reads a product list from the website's database, in server order; no value when the
+// database cannot be reached. The connection lives for this one read.
+std::optional<QList<ProductRow>> ReadProductList(const RemoteSettings& settings, ProductList list);
 
 // The `down_pan` of the first product of `list` whose title is `fileName`, byte for byte;
 // empty when none matches or the database cannot be reached.

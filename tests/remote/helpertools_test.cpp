@@ -40,8 +40,6 @@ TEST(FindDownloadAddress, MatchesTheTitleExactlyAndTakesTheFirst)
 
     const ProductSource unreachable = [](ProductList) { return std::optional<QList<ProductRow>>(); };
     EXPECT_TRUE(FindDownloadAddress(unreachable, u8("工具.exe"), ProductList::Tools).isEmpty());
-    EXPECT_EQ(productListQuery(ProductList::Tools), QByteArray("SELECT * FROM `pp_cms_products` WHERE `cid` = 24 "));
-    EXPECT_EQ(productListQuery(ProductList::Contents), QByteArray("SELECT * FROM `pp_cms_products` WHERE `cid` = 47 "));
 }
 
 class HelperToolsTest : public ::testing::Test {

@@ -163,6 +163,16 @@ private slots:
         emit common->itemDoubleClicked(tree->itemAt(1), 0);  // QManage opens in a tab
         QCOMPARE(w->workspace()->currentTitle(), u("QManage.txt"));
 
+        // A missing script is offered for creation inside the real robot_def, not a new Robot_def.
+        const QString robot = m_version->path(u("Mir200/Envir/robot_def/RobotManage.txt"));
+        m_platform.clear();
+        m_platform.answers.enqueue(Platform::Answer::Yes);
+        emit common->itemDoubleClicked(tree->itemAt(7), 0);
+        QCOMPARE(m_platform.messageTexts(), QStringList{robot + u("不存在，是否创建")});
+        QVERIFY(QFileInfo(robot).isFile());
+        QCOMPARE(w->workspace()->currentTitle(), u("RobotManage.txt"));
+        QVERIFY(!QFileInfo::exists(m_version->path(u("Mir200/Envir/Robot_def"))));
+
         // Items 14 and 15 follow the engine box.
         m_platform.clear();
         m_platform.answers.enqueue(Platform::Answer::No);
