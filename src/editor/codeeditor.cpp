@@ -8,15 +8,11 @@
 
 namespace {
 
-// Scintilla's range and find structures (Sci_CharacterRange, Sci_TextRange, Sci_TextToFind)
-// as this QScintilla build lays them out.
+// Scintilla's find structure (Sci_TextToFind) as QScintilla 2.13 lays it out: positions
+// are `long` (Sci_PositionCR). Text ranges go through QScintilla's own overload instead.
 struct CharacterRange {
     long cpMin;
     long cpMax;
-};
-struct TextRange {
-    CharacterRange chrg;
-    char* lpstrText;
 };
 struct TextToFind {
     CharacterRange chrg;
@@ -30,7 +26,7 @@ CodeEditor::CodeEditor(QWidget* parent)
     : QsciScintillaBase(parent)
 {
     setObjectName(QString::fromUtf8("ziz编辑框1"));
-    SendScintilla(SCI_SETCODEPAGE, SC_CP_UTF8);
+    applyDocumentSettings();
     connect(this, &QsciScintillaBase::SCN_CHARADDED, this, &CodeEditor::charAdded);
 }
 
@@ -42,7 +38,53 @@ CodeEditor::DocHandle CodeEditor::createDocument()
 void CodeEditor::setDocument(DocHandle doc)
 {
     SendScintilla(SCI_SETDOCPOINTER, 0, doc);
+    applyDocumentSettings();
+}
+
+void CodeEditor::releaseDocument(DocHandle doc)
+{
+    if (doc)
+        SendScintilla(SCI_RELEASEDOCUMENT, 0, doc);
+}
+
+void CodeEditor::setLexer(int lexer)
+{
+    m_lexer = lexer;
+    SendScintilla(SCI_SETLEXER, lexer);
+}
+
+void CodeEditor::setLexerProperty(const QByteArray& key, const QByteArray& value)
+{
+    bool known = false;
+    for (auto& property : m_lexerProperties) {
+        if (property.first == key) {
+            property.second = value;
+            known = true;
+        }
+    }
+    if (!known)
+        m_lexerProperties.append({key, value});
+    SendScintilla(SCI_SETPROPERTY, key.constData(), value.constData());
+}
+
+void CodeEditor::setTabWidth(int width)
+{
+    m_tabWidth = width;
+    SendScintilla(SCI_SETTABWIDTH, width);
+}
+
+void CodeEditor::applyDocumentSettings()
+{
+    // Scintilla keeps these in the document, not the view: a document created later starts
+    // without a lexer, with tab width 8 and the platform's line ends.
     SendScintilla(SCI_SETCODEPAGE, SC_CP_UTF8);
+    SendScintilla(SCI_SETEOLMODE, SC_EOL_CRLF);
+    if (m_lexer >= 0 && SendScintilla(SCI_GETLEXER) != m_lexer)
+        SendScintilla(SCI_SETLEXER, m_lexer);
+    for (const auto& property : m_lexerProperties)
+        SendScintilla(SCI_SETPROPERTY, property.first.constData(), property.second.constData());
+    if (m_tabWidth > 0)
+        SendScintilla(SCI_SETTABWIDTH, m_tabWidth);
 }
 
 CodeEditor::DocHandle CodeEditor::document() const
@@ -78,13 +120,20 @@ QByteArray CodeEditor::textGbk(QList<qsizetype>* unencodable) const
 
 QByteArray CodeEditor::textRangeGbk(long start, long end) const
 {
+    return gbk::fromUtf8(textRangeUtf8(start, end));
+}
+
+QByteArray CodeEditor::textRangeUtf8(long start, long end) const
+{
+    // Scintilla copies nothing for a range that leaves the document; clamp instead.
+    start = qMax(0L, start);
+    end = qMin(end, length());
     if (end <= start)
         return QByteArray();
     QByteArray buf(end - start + 1, '\0');
-    TextRange tr{{start, end}, buf.data()};
-    SendScintilla(SCI_GETTEXTRANGE, 0, &tr);
+    SendScintilla(SCI_GETTEXTRANGE, start, end, buf.data());
     buf.resize(end - start);
-    return gbk::fromUtf8(buf);
+    return buf;
 }
 
 QByteArray CodeEditor::currentLineUtf8() const
@@ -98,15 +147,7 @@ QByteArray CodeEditor::currentLineUtf8() const
 
 QByteArray CodeEditor::selectedTextUtf8() const
 {
-    const long start = selectionStart();
-    const long end = selectionEnd();
-    if (end <= start)
-        return QByteArray();
-    QByteArray buf(end - start + 1, '\0');
-    TextRange tr{{start, end}, buf.data()};
-    SendScintilla(SCI_GETTEXTRANGE, 0, &tr);
-    buf.resize(end - start);
-    return buf;
+    return textRangeUtf8(selectionStart(), selectionEnd());
 }
 
 void CodeEditor::replaceSelectionUtf8(const QByteArray& utf8)

@@ -18,11 +18,21 @@ public:
 
     using DocHandle = void*;
 
-    // Documents (SCI_CREATEDOCUMENT, SCI_SETDOCPOINTER). A created document is owned by the
-    // caller until it is shown; showing it keeps its text and undo history.
+    // Documents (SCI_CREATEDOCUMENT, SCI_SETDOCPOINTER). A created document holds one
+    // reference for the caller, given back with releaseDocument(); the editor holds its own
+    // while it shows the document. Showing a document keeps its text and undo history.
     DocHandle createDocument();
     void setDocument(DocHandle doc);
     DocHandle document() const;
+    void releaseDocument(DocHandle doc);     // SCI_RELEASEDOCUMENT
+
+    // Settings Scintilla keeps per document (lexer, lexer properties, tab width). Each is sent
+    // to the shown document at once and again to every document shown later, so the look set
+    // up once stays the same after a document switch. Line ends typed are CR LF in every
+    // document, as script files have them.
+    void setLexer(int lexer);                 // SCI_SETLEXER
+    void setLexerProperty(const QByteArray& key, const QByteArray& value);  // SCI_SETPROPERTY
+    void setTabWidth(int width);              // SCI_SETTABWIDTH
 
     // Text in GBK, converted at this interface (SCI_ADDTEXT, SCI_GETTEXT, SCI_GETTEXTRANGE).
     void addTextGbk(const QByteArray& gbkText);
@@ -31,6 +41,7 @@ public:
 
     // Text in the editor's UTF-8, unconverted.
     QByteArray textUtf8() const;
+    QByteArray textRangeUtf8(long start, long end) const;  // SCI_GETTEXTRANGE, clamped
     QByteArray currentLineUtf8() const;      // SCI_GETCURLINE
     QByteArray selectedTextUtf8() const;     // SCI_GETSELTEXT, empty when nothing is selected
     void replaceSelectionUtf8(const QByteArray& utf8);  // SCI_REPLACESEL
@@ -77,5 +88,10 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    void applyDocumentSettings();
+
     QList<KeyFilter> m_keyFilters;
+    int m_lexer = -1;                         // -1: never set
+    int m_tabWidth = 0;                       // 0: never set
+    QList<QPair<QByteArray, QByteArray>> m_lexerProperties;
 };

@@ -1,39 +1,495 @@
-// Placeholder implementation: the full workspace replaces this file.
 #include "editor/documentworkspace.h"
 
+#include "common/paths.h"
 #include "common/platform.h"
+#include "editor/documentio.h"
 
+#include <QFileInfo>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// Every text this workspace shows, in one place.
+namespace text {
+const char* const kFilter = "文档(*.txt)|*.txt|所有文件|*.*";
+const char* const kSaveName = "*.txt";
+const char* const kProgram = " Korvane传奇编辑器 [";
+const char* const kProgramName = "Korvane传奇编辑器";
+
+QString askSaveBeforeClose(const QString& path)
+{
+    return u("文件“%1”已修改，关闭前是否保存？").arg(path);
+}
+
+QString askSaveBeforeQuit(const QStringList& paths)
+{
+    return u("以下文件已修改，退出前是否保存？\n%1").arg(paths.join(QLatin1Char('\n')));
+}
+
+QString saveFailed(const QString& path, const QString& reason)
+{
+    QString s = u("保存文件“%1”失败，文档没有保存。").arg(path);
+    if (!reason.isEmpty())
+        s += u("\n原因：%1").arg(reason);
+    return s;
+}
+
+QString unencodable(const QString& path, const QList<int>& lines, const QString& character)
+{
+    QStringList numbers;
+    for (int line : lines)
+        numbers << QString::number(line);
+    return u("文件“%1”第 %2 行含有 GBK 编码无法保存的字符“%3”，文件没有保存。请删除或替换该字符后再保存。")
+        .arg(path, numbers.join(u("、")), character);
+}
+
+QString openedCutAtNul(const QString& path)
+{
+    return u("文件“%1”含有零字节，只载入了零字节之前的内容。为免截断原文件，此文档不能保存到原文件，"
+             "可用“另存为”保存为新文件。")
+        .arg(path);
+}
+
+QString refusedCutAtNul(const QString& path)
+{
+    return u("文件“%1”含有零字节，编辑框中只有零字节之前的内容，保存会截断原文件，因此没有保存。"
+             "可用“另存为”保存为新文件。")
+        .arg(path);
+}
+} // namespace text
+
+QWidget* makePage()
+{
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return page;
+}
+
+// "&" would underline the next letter of a tab caption.
+QString tabText(const QString& caption)
+{
+    QString s = caption;
+    return s.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+// Where a document's file is on disk: the path text with native separators, matched ignoring
+// letter case against what exists, since versions are made on Windows.
+QString diskPath(const QString& pathText)
+{
+    const QString existing = paths::resolveExisting(pathText);
+    return existing.isEmpty() ? paths::resolveExistingPrefix(pathText) : existing;
+}
+
+bool sameFile(const QString& a, const QString& b)
+{
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+
+} // namespace
 
 DocumentWorkspace::DocumentWorkspace(QTabWidget* tabs, CodeEditor* editor, Platform& platform,
                                      QObject* parent)
     : QObject(parent), m_tabs(tabs), m_editor(editor), m_platform(platform)
 {
+    adoptEditorHost();
     connect(m_editor, &CodeEditor::charAdded, this, [this](int ch) {
         MarkModified();
         emit characterTyped(ch);
     });
+    connect(m_tabs, &QTabWidget::currentChanged, this, &DocumentWorkspace::onCurrentChanged);
+    connect(m_tabs, &QTabWidget::tabBarDoubleClicked, this, [this](int index) {
+        if (index >= 1)
+            closeCurrent();
+    });
+    QTabBar* bar = m_tabs->tabBar();
+    bar->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(bar, &QWidget::customContextMenuRequested, this,
+            [this, bar](const QPoint& pos) { emit tabContextMenuRequested(bar->mapToGlobal(pos)); });
 }
 
-void DocumentWorkspace::OpenInTab(const QString& path) { (void)path; }
-void DocumentWorkspace::CloseTab(int number) { (void)number; }
-void DocumentWorkspace::RefreshCaptions() { emit windowCaptionChanged(windowCaption()); }
-void DocumentWorkspace::MarkModified() {}
+void DocumentWorkspace::adoptEditorHost()
+{
+    // Page 0 must be a container: the editor moves between pages, and a page that is the
+    // editor itself would vanish from the tab control the moment the editor moved.
+    if (m_tabs->count() > 0 && m_tabs->widget(0) != m_editor
+        && m_tabs->widget(0)->isAncestorOf(m_editor)) {
+        m_host = m_tabs->widget(0);
+        if (!m_host->layout())
+            new QVBoxLayout(m_host);
+        return;
+    }
+    if (m_tabs->count() > 0 && m_tabs->widget(0) == m_editor)
+        m_tabs->removeTab(0);
+    m_host = makePage();
+    m_host->layout()->addWidget(m_editor);
+    m_tabs->insertTab(0, m_host, QString());
+    m_tabs->setCurrentIndex(0);
+}
+
+// ---- Opening, closing, captions ---------------------------------------------------------
+
+void DocumentWorkspace::OpenInTab(const QString& path)
+{
+    if (!path.isEmpty()) {
+        // Separators are made alike first: on Linux every path comes with "/", which the
+        // stored path texts no longer hold.
+        const QString key = paths::windowsStyle(path).toUpper();
+        for (int n = 1; n <= count(); ++n) {
+            if (m_docs.at(n - 1).pathText.toUpper() == key) {
+                m_tabs->setCurrentIndex(n);
+                return;
+            }
+        }
+    }
+
+    OpenDocument doc;
+    documentio::LoadedFile file;
+    if (path.isEmpty()) {
+        doc.title = doc.pathText = untitledTitle();
+    } else {
+        doc.pathText = paths::windowsStyle(path);
+        doc.title = doc.pathText.mid(doc.pathText.lastIndexOf(QLatin1Char('\\')) + 1);
+        file = documentio::Read(diskPath(doc.pathText));
+        doc.truncatedAtNul = file.heldNul;
+    }
+    doc.handle = m_editor->createDocument();
+    m_docs.append(doc);
+    const int number = count();
+    m_tabs->addTab(makePage(), tabText(doc.title));
+
+    m_tabs->setCurrentIndex(number);
+    m_tabs->setTabVisible(0, false);
+    m_tabs->setTabEnabled(0, false); // keyboard tab switching skips disabled tabs only
+    // Loading is an ordinary insertion: undo right after opening takes the text out again.
+    m_editor->addTextUtf8(file.text.toUtf8());
+
+    if (const int current = currentNumber())
+        m_docs[current - 1].modified = false;
+    RefreshCaptions();
+
+    if (file.heldNul)
+        tell(text::openedCutAtNul(doc.pathText));
+}
+
+void DocumentWorkspace::CloseTab(int number)
+{
+    if (m_docs.isEmpty() || number < 1 || number > count())
+        return;
+    ++m_closeDepth;
+    if (count() == 1) {
+        if (m_docs.first().title != untitledTitle()) {
+            OpenInTab(QString());
+            CloseTab(1);
+        }
+    } else {
+        m_tabs->setCurrentIndex(count());
+        const OpenDocument doc = m_docs.takeAt(number - 1);
+        QWidget* page = m_tabs->widget(number);
+        m_tabs->removeTab(number); // the tab change that follows shows a remaining document
+        if (m_editor->parentWidget() == page)
+            m_host->layout()->addWidget(m_editor);
+        delete page;
+        m_editor->releaseDocument(doc.handle);
+    }
+    --m_closeDepth;
+    if (m_closeDepth == 0)
+        RefreshCaptions();
+}
+
+void DocumentWorkspace::RefreshCaptions()
+{
+    // Only position 1 is looked at; while a close is under way the rule waits for its end,
+    // so one record is never closed twice from the tab changes the close causes.
+    if (m_closeDepth == 0 && count() >= 2 && m_docs.first().title == untitledTitle()
+        && !m_docs.first().modified) {
+        CloseTab(1);
+        return; // CloseTab refreshed the captions once it was done
+    }
+    for (int n = 1; n <= count(); ++n) {
+        const OpenDocument& doc = m_docs.at(n - 1);
+        m_tabs->setTabText(n, tabText(doc.title + (doc.modified ? u("*") : QString())));
+    }
+    emit windowCaptionChanged(windowCaption());
+}
+
+void DocumentWorkspace::MarkModified()
+{
+    const int n = currentNumber();
+    if (n == 0 || m_docs.at(n - 1).modified)
+        return;
+    m_docs[n - 1].modified = true;
+    RefreshCaptions();
+}
+
+void DocumentWorkspace::onCurrentChanged(int index)
+{
+    if (m_docs.isEmpty())
+        return;
+    if (index < 1 || index > count()) {
+        // The hidden host page never stays current while documents exist.
+        m_tabs->setCurrentIndex(count());
+        return;
+    }
+    showDocument(index);
+    RefreshCaptions();
+}
+
+void DocumentWorkspace::showDocument(int number)
+{
+    // The document the editor still shows is the one being left: keep its caret.
+    const CodeEditor::DocHandle shown = m_editor->document();
+    for (OpenDocument& doc : m_docs) {
+        if (doc.handle == shown)
+            doc.caret = m_editor->currentPos();
+    }
+    const OpenDocument& doc = m_docs.at(number - 1);
+    if (doc.handle != shown)
+        m_editor->setDocument(doc.handle);
+    QWidget* page = m_tabs->widget(number);
+    if (m_editor->parentWidget() != page)
+        page->layout()->addWidget(m_editor);
+    m_editor->gotoPos(doc.caret);
+    m_editor->show();
+    m_editor->setFocus();
+}
+
+// ---- Queries ----------------------------------------------------------------------------
+
 int DocumentWorkspace::count() const { return int(m_docs.size()); }
-int DocumentWorkspace::currentNumber() const { return m_docs.isEmpty() ? 0 : 1; }
-const OpenDocument& DocumentWorkspace::document(int number) const { return m_docs.at(number - 1); }
-QString DocumentWorkspace::currentTitle() const { return untitledTitle(); }
-QString DocumentWorkspace::currentPathText() const { return untitledTitle(); }
-QStringList DocumentWorkspace::pathTexts() const { return {}; }
+
+int DocumentWorkspace::currentNumber() const
+{
+    const int index = m_tabs->currentIndex();
+    return (index >= 1 && index <= count()) ? index : 0;
+}
+
+const OpenDocument& DocumentWorkspace::document(int number) const
+{
+    return m_docs.at(number - 1);
+}
+
+QString DocumentWorkspace::currentTitle() const
+{
+    const int n = currentNumber();
+    return n ? m_docs.at(n - 1).title : QString();
+}
+
+QString DocumentWorkspace::currentPathText() const
+{
+    const int n = currentNumber();
+    return n ? m_docs.at(n - 1).pathText : QString();
+}
+
+QStringList DocumentWorkspace::pathTexts() const
+{
+    QStringList out;
+    for (const OpenDocument& doc : m_docs)
+        out << doc.pathText;
+    return out;
+}
+
 QString DocumentWorkspace::windowCaption() const
 {
-    return untitledTitle() + QString::fromUtf8(" Korvane传奇编辑器 [1/1]");
+    const int n = currentNumber();
+    if (n == 0)
+        return u(text::kProgramName);
+    const OpenDocument& doc = m_docs.at(n - 1);
+    return doc.pathText + (doc.modified ? u("*") : QString()) + u(text::kProgram)
+           + QString::number(n) + QLatin1Char('/') + QString::number(count()) + QLatin1Char(']');
 }
-void DocumentWorkspace::newDocument() {}
-void DocumentWorkspace::open() {}
-bool DocumentWorkspace::save() { return false; }
-void DocumentWorkspace::saveAs() {}
-void DocumentWorkspace::closeCurrent() {}
-void DocumentWorkspace::saveAll() {}
-void DocumentWorkspace::closeAll() {}
-bool DocumentWorkspace::confirmDiscardAll() { return true; }
+
+int DocumentWorkspace::numberOf(CodeEditor::DocHandle handle) const
+{
+    for (int n = 1; n <= count(); ++n) {
+        if (m_docs.at(n - 1).handle == handle)
+            return n;
+    }
+    return 0;
+}
+
+// ---- Commands ---------------------------------------------------------------------------
+
+void DocumentWorkspace::newDocument() { OpenInTab(QString()); }
+
+void DocumentWorkspace::open()
+{
+    const QString path =
+        m_platform.openFileName(QString(), u(text::kFilter), QString(), dialogParent());
+    if (!path.isEmpty())
+        OpenInTab(path);
+}
+
+bool DocumentWorkspace::save()
+{
+    const int n = currentNumber();
+    if (n == 0)
+        return false;
+    const OpenDocument doc = m_docs.at(n - 1);
+    const QString content = QString::fromUtf8(m_editor->textUtf8());
+
+    if (doc.title != untitledTitle()) {
+        if (doc.truncatedAtNul) {
+            tell(text::refusedCutAtNul(doc.pathText));
+            return false;
+        }
+        if (!writeDocument(diskPath(doc.pathText), doc.pathText, content))
+            return false;
+        m_docs[n - 1].modified = false;
+        RefreshCaptions();
+        return true;
+    }
+
+    const QString chosen = m_platform.saveFileName(QString(), u(text::kFilter),
+                                                   u(text::kSaveName), dialogParent());
+    if (chosen.isEmpty()) {
+        RefreshCaptions();
+        return false;
+    }
+    if (!writeDocument(chosen, paths::windowsStyle(chosen), content))
+        return false;
+    m_docs[n - 1].modified = false;
+    CloseTab(n);
+    OpenInTab(chosen);
+    if (const int current = currentNumber())
+        m_docs[current - 1].modified = false;
+    RefreshCaptions();
+    return true;
+}
+
+void DocumentWorkspace::saveAs()
+{
+    const int n = currentNumber();
+    if (n == 0)
+        return;
+    const OpenDocument doc = m_docs.at(n - 1);
+    const QString chosen = m_platform.saveFileName(QString(), u(text::kFilter),
+                                                   u(text::kSaveName), dialogParent());
+    if (chosen.isEmpty())
+        return;
+    if (doc.truncatedAtNul && sameFile(chosen, diskPath(doc.pathText))) {
+        tell(text::refusedCutAtNul(doc.pathText));
+        return;
+    }
+    if (!writeDocument(chosen, paths::windowsStyle(chosen), QString::fromUtf8(m_editor->textUtf8())))
+        return;
+    OpenInTab(chosen);
+}
+
+void DocumentWorkspace::closeCurrent()
+{
+    const int n = currentNumber();
+    if (n == 0 || (count() == 1 && m_docs.first().title == untitledTitle()))
+        return; // nothing would close: no question either
+    if (!confirmClose(n))
+        return;
+    // Saving an untitled document replaced it with the saved file's tab, now current.
+    CloseTab(currentNumber());
+}
+
+void DocumentWorkspace::saveAll()
+{
+    // Followed by handle: saving an untitled document moves the tabs after it.
+    QList<CodeEditor::DocHandle> pending;
+    for (const OpenDocument& doc : m_docs) {
+        if (doc.modified)
+            pending << doc.handle;
+    }
+    for (CodeEditor::DocHandle handle : pending) {
+        const int n = numberOf(handle);
+        if (n == 0 || !m_docs.at(n - 1).modified)
+            continue;
+        m_tabs->setCurrentIndex(n);
+        save();
+    }
+}
+
+void DocumentWorkspace::closeAll()
+{
+    while (count() >= 2) {
+        if (!confirmClose(currentNumber()))
+            return;
+        CloseTab(currentNumber());
+    }
+    if (count() == 1 && m_docs.first().title != untitledTitle()) {
+        if (!confirmClose(1))
+            return;
+        CloseTab(1);
+    }
+}
+
+bool DocumentWorkspace::confirmDiscardAll()
+{
+    QStringList names;
+    QList<CodeEditor::DocHandle> pending;
+    for (const OpenDocument& doc : m_docs) {
+        if (doc.modified) {
+            names << doc.pathText;
+            pending << doc.handle;
+        }
+    }
+    if (pending.isEmpty())
+        return true;
+    const Platform::Answer answer =
+        m_platform.message(text::askSaveBeforeQuit(names), Platform::defaultCaption(),
+                           Platform::Buttons::YesNoCancel, Platform::Icon::None, dialogParent());
+    if (answer == Platform::Answer::No)
+        return true;
+    if (answer != Platform::Answer::Yes)
+        return false;
+    for (CodeEditor::DocHandle handle : pending) {
+        const int n = numberOf(handle);
+        if (n == 0 || !m_docs.at(n - 1).modified)
+            continue;
+        m_tabs->setCurrentIndex(n);
+        if (!save())
+            return false;
+    }
+    return true;
+}
+
+bool DocumentWorkspace::confirmClose(int number)
+{
+    if (number < 1 || number > count() || !m_docs.at(number - 1).modified)
+        return true;
+    m_tabs->setCurrentIndex(number); // the user sees what the question is about
+    const Platform::Answer answer = m_platform.message(
+        text::askSaveBeforeClose(m_docs.at(number - 1).pathText), Platform::defaultCaption(),
+        Platform::Buttons::YesNoCancel, Platform::Icon::None, dialogParent());
+    if (answer == Platform::Answer::No)
+        return true;
+    if (answer != Platform::Answer::Yes)
+        return false;
+    return save();
+}
+
+bool DocumentWorkspace::writeDocument(const QString& diskPath, const QString& shownPath,
+                                      const QString& content)
+{
+    const documentio::WriteResult result = documentio::Write(diskPath, content);
+    switch (result.status) {
+    case documentio::WriteResult::Status::Written:
+        return true;
+    case documentio::WriteResult::Status::Unencodable:
+        tell(text::unencodable(shownPath, result.badLines, result.badCharacter));
+        return false;
+    case documentio::WriteResult::Status::Failed:
+        tell(text::saveFailed(shownPath, result.reason));
+        return false;
+    }
+    return false;
+}
+
+void DocumentWorkspace::tell(const QString& message)
+{
+    m_platform.message(message, Platform::defaultCaption(), Platform::Buttons::Ok,
+                       Platform::Icon::Warning, dialogParent());
+}
+
+QWidget* DocumentWorkspace::dialogParent() const { return m_tabs->window(); }

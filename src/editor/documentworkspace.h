@@ -2,6 +2,11 @@
 // document and a tab of "文件选择夹"; this class keeps the list, switches the editor between
 // documents, keeps the modified marks and the captions, and carries out New, Open, Save,
 // Save As, Close, Save All and Close All. Files are GBK on disk.
+//
+// Tab index i of the tab control is document number i; page 0 hosts the editor until the
+// first document tab exists and is hidden from then on. The editor moves into the page of
+// the current tab, so its parent widget changes with the tab: anything floating over it
+// belongs to the window, not to the editor's parent.
 #pragma once
 
 #include "editor/codeeditor.h"
@@ -39,9 +44,12 @@ public:
     // Opens `path` in a new tab, or brings its tab forward when it is open already (compared
     // ignoring letter case); an empty path opens a new untitled document.
     void OpenInTab(const QString& path);
-    void CloseTab(int number);   // 1-based; drops the document without asking
+    // 1-based; drops the document without asking (the commands below ask first). The only
+    // document is replaced by an untitled one; an untitled only document stays.
+    void CloseTab(int number);
+    // Closes the spare untitled tab, then rewrites the tab captions and the window caption.
     void RefreshCaptions();
-    void MarkModified();
+    void MarkModified();         // on a typed character only
 
     int count() const;
     int currentNumber() const;   // 1-based, 0 when there is none
@@ -57,8 +65,8 @@ public:
     bool save();                 // false when the save failed or was cancelled
     void saveAs();
     void closeCurrent();         // asks to save a modified document first
-    void saveAll();
-    void closeAll();             // asks to save each modified document first
+    void saveAll();              // every modified document, untitled ones through the dialog
+    void closeAll();             // asks to save each modified document first; stops on Cancel
 
     // Quitting: asks once about all modified documents. False means stay.
     bool confirmDiscardAll();
@@ -70,8 +78,21 @@ signals:
     void tabContextMenuRequested(const QPoint& globalPos);
 
 private:
+    void adoptEditorHost();
+    void onCurrentChanged(int index);
+    void showDocument(int number);
+    int numberOf(CodeEditor::DocHandle handle) const;
+    // Asks whether to save a modified document before it is closed; false means keep it.
+    bool confirmClose(int number);
+    // Writes `text` to the file behind `pathText`; reports a failure and returns false.
+    bool writeDocument(const QString& diskPath, const QString& shownPath, const QString& text);
+    void tell(const QString& text);
+    QWidget* dialogParent() const;
+
     QTabWidget* m_tabs;
     CodeEditor* m_editor;
     Platform& m_platform;
     QList<OpenDocument> m_docs;
+    QWidget* m_host = nullptr;   // page 0
+    int m_closeDepth = 0;        // CloseTab runs; the spare-tab rule waits until it is done
 };

@@ -1,0 +1,12 @@
+// The editor's fixed look: lexer, fonts, colours, margins and markers, set once when the main
+// window is created. Styles belong to the editor view, so every document shown later looks
+// the same.
+#pragma once
+
+class CodeEditor;
+
+void SetUpEditor(CodeEditor& editor);
+
+// Makes the Windows font names the scripts' look is written for ("宋体") resolve to an
+// installed CJK font where they do not exist, so Chinese never shows as boxes. Idempotent.
+void MapChineseFontNames();

@@ -1,0 +1,153 @@
+// CodeEditor against the Scintilla this program is built with: positions are UTF-8 byte
+// offsets, and each operation converts (or does not) exactly as its declaration says.
+#include "common/gbk.h"
+#include "editor/codeeditor.h"
+
+#include <QKeyEvent>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray g(const char* utf8) { return gbk::lit(utf8); }
+QByteArray u8(const char* utf8) { return QByteArray(utf8); }
+
+// "SAY 你好abc\r\n#IF x\r\n": 你好 takes 6 UTF-8 bytes, so "abc" starts at byte 10.
+constexpr const char* kText = "SAY 你好abc\r\n#IF x\r\n";
+
+} // namespace
+
+TEST(CodeEditor, TextCrossesInGbkOrUtf8AsDeclared)
+{
+    CodeEditor e;
+    e.addTextGbk(g(kText));
+    EXPECT_EQ(e.textUtf8(), u8(kText));
+    EXPECT_EQ(e.textGbk(), g(kText));
+    EXPECT_EQ(e.length(), long(u8(kText).size()));
+    EXPECT_EQ(e.textRangeGbk(4, 13), g("你好abc"));
+    EXPECT_EQ(e.textRangeUtf8(4, 10), u8("你好"));
+    EXPECT_EQ(e.textRangeGbk(19, 999), g("x\r\n")) << "a range past the end is clamped";
+    EXPECT_TRUE(e.textRangeGbk(5, 5).isEmpty());
+
+    e.gotoPos(2);
+    EXPECT_EQ(e.currentLineUtf8(), u8("SAY 你好abc\r\n"));
+    EXPECT_TRUE(e.selectedTextUtf8().isEmpty());
+    e.setSel(4, 10);
+    EXPECT_EQ(e.selectionStart(), 4);
+    EXPECT_EQ(e.selectionEnd(), 10);
+    EXPECT_EQ(e.selectedTextUtf8(), u8("你好"));
+    e.replaceSelectionUtf8(u8("再见"));
+    EXPECT_EQ(e.textRangeUtf8(0, 13), u8("SAY 再见abc"));
+    EXPECT_EQ(e.currentPos(), 10);
+
+    QList<qsizetype> bad;
+    e.addTextUtf8(u8("한"));
+    e.textGbk(&bad);
+    EXPECT_EQ(bad, QList<qsizetype>{6}); // a character index, not a byte offset
+}
+
+TEST(CodeEditor, FindTextForwardAndBackward)
+{
+    CodeEditor e;
+    e.addTextUtf8(u8("好 abc 好 ABC"));
+    const long end = e.length();
+    const struct {
+        const char* name;
+        int flags;
+        const char* what;
+        long start, stop;
+        long found, foundEnd;
+    } cases[] = {
+        {"forward finds the first", 0, "好", 0, end, 0, 3},
+        {"forward from after the first", 0, "好", 1, end, 8, 11},
+        {"backward finds the last", 0, "好", end, 0, 8, 11},
+        {"case ignored by default", 0, "ABC", 0, end, 4, 7},
+        {"match case", QsciScintillaBase::SCFIND_MATCHCASE, "ABC", 0, end, 12, 15},
+        {"not found", 0, "xyz", 0, end, -1, -1},
+    };
+    for (const auto& c : cases) {
+        long s = -2, t = -2;
+        const long pos = e.findText(c.flags, u8(c.what), c.start, c.stop, &s, &t);
+        EXPECT_EQ(pos, c.found) << c.name;
+        if (c.found >= 0) {
+            EXPECT_EQ(s, c.found) << c.name;
+            EXPECT_EQ(t, c.foundEnd) << c.name;
+        }
+    }
+}
+
+TEST(CodeEditor, WordBoundsTakeChineseAsWordCharacters)
+{
+    CodeEditor e;
+    e.addTextUtf8(u8("GIVE 金创药 1"));
+    EXPECT_EQ(e.wordStart(8), 5);   // inside 金创药
+    EXPECT_EQ(e.wordEnd(8), 14);
+    EXPECT_EQ(e.wordStart(2), 0);
+    EXPECT_EQ(e.wordEnd(2), 4);
+}
+
+TEST(CodeEditor, DocumentsKeepTheirOwnTextAndUndo)
+{
+    CodeEditor e;
+    CodeEditor::DocHandle first = e.createDocument();
+    CodeEditor::DocHandle second = e.createDocument();
+    e.setDocument(first);
+    e.addTextUtf8("one");
+    e.setDocument(second);
+    e.addTextUtf8("two");
+    e.emptyUndoBuffer();
+    e.setDocument(first);
+    EXPECT_EQ(e.textUtf8(), QByteArray("one"));
+    EXPECT_EQ(e.document(), first);
+    e.undo();
+    EXPECT_EQ(e.textUtf8(), QByteArray());
+    e.redo();
+    EXPECT_EQ(e.textUtf8(), QByteArray("one"));
+    e.setDocument(second);
+    e.undo(); // its history was emptied
+    EXPECT_EQ(e.textUtf8(), QByteArray("two"));
+    e.clearAll();
+    EXPECT_EQ(e.length(), 0);
+    e.releaseDocument(first);
+    e.releaseDocument(second);
+}
+
+TEST(CodeEditor, SettingsKeptPerDocumentFollowEveryDocumentShown)
+{
+    CodeEditor e;
+    e.setLexer(8);
+    e.setLexerProperty("styling.within.preprocessor", "1");
+    e.setTabWidth(4);
+    CodeEditor::DocHandle doc = e.createDocument();
+    e.setDocument(doc);
+    EXPECT_EQ(e.SendScintilla(QsciScintillaBase::SCI_GETLEXER), 8);
+    EXPECT_EQ(e.SendScintilla(QsciScintillaBase::SCI_GETTABWIDTH), 4);
+    char value[8] = {};
+    e.SendScintilla(QsciScintillaBase::SCI_GETPROPERTY, "styling.within.preprocessor", value);
+    EXPECT_STREQ(value, "1");
+    EXPECT_EQ(e.SendScintilla(QsciScintillaBase::SCI_GETEOLMODE),
+              long(QsciScintillaBase::SC_EOL_CRLF));
+    e.releaseDocument(doc);
+}
+
+TEST(CodeEditor, TypedCharactersAreReportedAndKeyFiltersSeeKeysFirst)
+{
+    CodeEditor e;
+    QSignalSpy typed(&e, &CodeEditor::charAdded);
+    e.addTextUtf8("loaded"); // not typed
+    EXPECT_EQ(typed.size(), 0);
+
+    QList<int> seen;
+    e.addKeyFilter([&](QKeyEvent* ev) {
+        seen << ev->key();
+        return ev->key() != Qt::Key_Q; // withhold q
+    });
+    QTest::keyClick(&e, 'a');
+    QTest::keyClick(&e, 'q');
+    EXPECT_EQ(seen, (QList<int>{Qt::Key_A, Qt::Key_Q}));
+    ASSERT_EQ(typed.size(), 1);
+    EXPECT_EQ(typed.first().first().toInt(), int('a'));
+    EXPECT_EQ(e.textUtf8(), QByteArray("loadeda"));
+}
