@@ -10,7 +10,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
 #include <QVBoxLayout>
@@ -138,13 +137,13 @@ private slots:
         Fixture f;
         f.type("gi");
         QTest::keyClick(f.editor, Qt::Key_Return);
-        QCOMPARE(f.text(), QStringLiteral("GIVE\n"));
-        QCOMPARE(f.editor->currentPos(), 5);
+        QCOMPARE(f.text(), QStringLiteral("GIVE\r\n"));
+        QCOMPARE(f.editor->currentPos(), 6);
         QVERIFY(f.list->isHidden());
 
         f.type("take");
         QTest::keyClick(f.editor, Qt::Key_Space);
-        QCOMPARE(f.text(), QStringLiteral("GIVE\nTAKE "));
+        QCOMPARE(f.text(), QStringLiteral("GIVE\r\nTAKE "));
     }
 
     void enterInTheListTakesTheCandidateAddsOneSpaceAndReturnsTheFocus()
@@ -274,9 +273,9 @@ private slots:
         QVERIFY(f.autocomplete->switchDimmed());
         QVERIFY(f.autocomplete->AutocompleteOff());
 
-        QSignalSpy typed(f.workspace, &DocumentWorkspace::characterTyped);
+        QVERIFY(!f.workspace->document(1).modified);
         f.type("g");
-        QCOMPARE(typed.count(), 1);           // the document was still marked
+        QVERIFY(f.workspace->document(1).modified);   // typing still marks the document
         QVERIFY(f.list->isHidden());
 
         loadWorks = true;
