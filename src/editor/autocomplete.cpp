@@ -8,7 +8,6 @@
 
 #include <QAction>
 #include <QKeyEvent>
-#include <QToolButton>
 
 namespace {
 
@@ -112,7 +111,7 @@ QPoint Autocomplete::placementFor(const QPoint& caret) const
 void Autocomplete::attachSwitch(QAction* action)
 {
     m_switch = action;
-    m_switchIcon = action->icon();
+    action->setCheckable(true);
     connect(action, &QAction::triggered, this, &Autocomplete::pressSwitch);
     applySwitchLook();
 }
@@ -134,31 +133,8 @@ void Autocomplete::applySwitchLook()
 {
     if (!m_switch)
         return;
-    // Qt has no indeterminate tool button: the dimmed look is the icon in its disabled rendering
-    // and the text in the disabled colour, on a button that stays clickable.
-    if (!m_switchIcon.isNull()) {
-        if (m_dimmed) {
-            QIcon grey;
-            for (const QSize& size : m_switchIcon.availableSizes())
-                grey.addPixmap(m_switchIcon.pixmap(size, QIcon::Disabled));
-            if (grey.isNull())
-                grey.addPixmap(m_switchIcon.pixmap(QSize(32, 32), QIcon::Disabled));
-            m_switch->setIcon(grey);
-        } else {
-            m_switch->setIcon(m_switchIcon);
-        }
-    }
-    m_switch->setCheckable(true);
+    // Qt has no indeterminate tool button. The switch is checkable, and its icon draws the
+    // unchecked state greyed, as the disabled state would, on a button that stays clickable.
     m_switch->setChecked(!m_dimmed);
     m_switch->setProperty("indeterminate", m_dimmed);
-    for (QObject* object : m_switch->associatedObjects()) {
-        if (auto* button = qobject_cast<QToolButton*>(object)) {
-            QPalette palette = button->parentWidget() ? button->parentWidget()->palette()
-                                                      : button->palette();
-            if (m_dimmed)
-                palette.setColor(QPalette::ButtonText,
-                                 palette.color(QPalette::Disabled, QPalette::ButtonText));
-            button->setPalette(palette);
-        }
-    }
 }

@@ -3,7 +3,6 @@
 // editor, its document workspace and the hint list; the switch "使用词库" turns it on and off.
 #pragma once
 
-#include <QIcon>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -34,8 +33,8 @@ public:
     // switch ends off.
     std::function<bool()> firstPressLoader;
 
-    // The switch "使用词库". The button shows the dimmed look (a greyed icon and text, not
-    // checked) while autocomplete is off, and it starts dimmed.
+    // The switch "使用词库". The action is unchecked, which its icon draws greyed, while the
+    // switch has the dimmed look, and checked otherwise; it starts dimmed.
     void attachSwitch(QAction* action);
     void pressSwitch();
     bool AutocompleteOff() const { return m_off; }
@@ -59,7 +58,6 @@ private:
     const HintIndex& m_index;
     Placement m_placement;
     QPointer<QAction> m_switch;
-    QIcon m_switchIcon;
     bool m_off = false;
     bool m_dimmed = true;
     bool m_loaded = false;
