@@ -55,6 +55,9 @@ inline constexpr const char* TabSaveAs = "tabPopup.saveAs";
 inline constexpr const char* TabCopyToMaterial = "tabPopup.copyToMaterial";
 inline constexpr const char* TabAddToBatch = "tabPopup.addToBatch";
 inline constexpr const char* TabAddAllToBatch = "tabPopup.addAllToBatch";
+// Popup "右键ziz": "打开此文档" of the submenus "跳转CALL文件" and "跳转TXT文件"
+inline constexpr const char* JumpCallOpen = "editorPopup.callOpen";
+inline constexpr const char* JumpTxtOpen = "editorPopup.txtOpen";
 // Popup "右键版本目录"
 inline constexpr const char* VersionCopyToMaterial = "versionPopup.copyToMaterial";
 } // namespace ActionId

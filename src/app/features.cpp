@@ -2,9 +2,11 @@
 
 #include "app/autocompletecontroller.h"
 #include "app/mainwindow.h"
+#include "app/textutilcontroller.h"
 
 void installFeatures(MainWindow& window)
 {
     // One line per feature controller; each lives in its own file of this folder.
+    new TextUtilController(window);
     new AutocompleteController(window);
 }

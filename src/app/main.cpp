@@ -3,13 +3,17 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("korvane"));
+    // Outside a desktop session Qt knows no icon theme; the toolbar's pictures come from this
+    // one when it is installed, and from Qt's own standard icons when it is not.
+    QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
     QtPlatform platform;
     MainWindow window(platform, QDir::currentPath());
-    window.move(50, 50);
     window.show();
     return app.exec();
 }

@@ -1,26 +1,129 @@
-// Placeholder main window: the full window (panes, menus, toolbar, start-up) replaces it.
 #include "app/mainwindow.h"
 
+#include "app/actionids.h"
+#include "app/calculator.h"
 #include "app/features.h"
+#include "app/filedroptarget.h"
+#include "app/menus.h"
+#include "app/splitterbar.h"
+#include "app/toolbar.h"
+#include "common/platform.h"
 #include "editor/codeeditor.h"
 #include "editor/documentworkspace.h"
+#include "editor/editorsetup.h"
 
 #include <QAction>
+#include <QBoxLayout>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace {
+
+QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+
+const char* const kBottomPages[] = {"系统配置", "常用操作", "游戏命令", "手动开区", "复制游戏配置"};
+const char* const kLeftPages[] = {"常用操作", "版本目录", "脚本词库"};
+
+// The bar thickness of "分隔条1" and "分隔条2".
+constexpr int kSplitterThickness = 4;
+
+// Tabs with less room around their texts, so the three pages of the 184 pixels wide left pane
+// all show their names.
+class CompactTabStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (metric == PM_TabBarTabHSpace)
+            return 10;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+QTabWidget* tabControl(QWidget* parent, const char* name, const char* const* pages, int count)
+{
+    auto* tabs = new QTabWidget(parent);
+    tabs->setObjectName(u(name));
+    if (auto* bar = tabs->findChild<QTabBar*>()) {
+        auto* style = new CompactTabStyle;
+        style->setParent(bar);
+        bar->setStyle(style);
+    }
+    for (int i = 0; i < count; ++i)
+        tabs->addTab(new QWidget, u(pages[i]));
+    return tabs;
+}
+
+QWidget* pageOf(QTabWidget* tabs, const QString& title)
+{
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->tabText(i) == title)
+            return tabs->widget(i);
+    return nullptr;
+}
+
+QHBoxLayout* newRow(QBoxLayout* rows)
+{
+    auto* row = new QHBoxLayout;
+    row->setSpacing(4);
+    rows->addLayout(row);
+    return row;
+}
+
+} // namespace
 
 MainWindow::MainWindow(Platform& platform, const QString& startDirectory, QWidget* parent)
-    : QMainWindow(parent), m_platform(platform)
+    : QMainWindow(parent), m_platform(platform), m_config(startDirectory)
 {
+    setObjectName(u("窗口"));
+    setWindowTitle(u("Korvane传奇编辑器"));
     m_state.startDirectory = startDirectory;
-    setWindowTitle(QString::fromUtf8("Korvane传奇编辑器"));
-    auto* tabs = new QTabWidget(this);
-    tabs->setObjectName(QString::fromUtf8("文件选择夹"));
-    m_editor = new CodeEditor(tabs);
-    tabs->addTab(m_editor, QString());
-    setCentralWidget(tabs);
-    m_workspace = new DocumentWorkspace(tabs, m_editor, platform, this);
+    m_state.dataDirectory = m_config.dataDirectory();
+    m_state.configFile = m_config.filePath();
+
+    m_menus = new Menus(this);
+    m_toolBar = new MainToolBar(this);
+    addToolBar(Qt::TopToolBarArea, m_toolBar);
+    auto* status = new QStatusBar(this);
+    status->setObjectName(u("状态条1"));
+    status->setSizeGripEnabled(false);
+    setStatusBar(status);
+    buildPanes();
+
+    // No message for configuration problems: a file that cannot be made reads as defaults.
+    m_config.ensureFile();
+    readSettings();
+
+    auto* pane = new QLabel(SiteInfo::statusText(), status);
+    pane->setObjectName(QStringLiteral("statusPane"));
+    pane->setFixedWidth(500);
+    status->addWidget(pane);
+
+    m_dropTarget = new FileDropTarget([this](const QStringList& paths) { openDroppedFiles(paths); }, this);
+    m_dropTarget->watch(this);
+    m_dropTarget->watch(m_editor);
+    m_dropTarget->watch(m_editor->viewport());
+
+    wireActions();
+    connectSettingEditors();
     resize(923, 614);
+    move(50, 50);
     installFeatures(*this);
+
+    SetUpEditor(*m_editor);
+    m_workspace->OpenInTab(QString());
+    applyVersionPath();
 }
 
 MainWindow::~MainWindow() = default;
@@ -28,4 +131,342 @@ MainWindow::~MainWindow() = default;
 QAction* MainWindow::action(const char* id) const
 {
     return findChild<QAction*>(QString::fromLatin1(id));
+}
+
+QMenu* MainWindow::tabPopup() const { return m_menus->tabPopup(); }
+QMenu* MainWindow::editorPopup() const { return m_menus->editorPopup(); }
+QMenu* MainWindow::callJumpMenu() const { return m_menus->callJumpMenu(); }
+QMenu* MainWindow::txtJumpMenu() const { return m_menus->txtJumpMenu(); }
+QMenu* MainWindow::versionTreePopup() const { return m_menus->versionTreePopup(); }
+
+QWidget* MainWindow::bottomPage(const QString& title) const { return pageOf(m_bottomPane, title); }
+
+QBoxLayout* MainWindow::bottomRow(const QString& page, int row) const
+{
+    QLayout* rows = nullptr;
+    if (page == u("系统配置"))
+        rows = m_group3->layout();
+    else if (page == u("常用操作"))
+        rows = bottomPage(page)->layout();
+    if (!rows || row < 0 || row >= rows->count())
+        return nullptr;
+    return qobject_cast<QBoxLayout*>(rows->itemAt(row)->layout());
+}
+
+void MainWindow::addToRow(const QString& page, int row, QWidget* widget)
+{
+    QBoxLayout* layout = bottomRow(page, row);
+    Q_ASSERT(layout);
+    if (!layout)
+        return;
+    int index = layout->count();
+    if (index > 0 && layout->itemAt(index - 1)->spacerItem())
+        --index; // keep a trailing stretch last
+    layout->insertWidget(index, widget);
+}
+
+void MainWindow::buildPanes()
+{
+    m_client = new QWidget(this);
+    setCentralWidget(m_client);
+    m_client->installEventFilter(this);
+
+    m_leftPane = tabControl(m_client, "选择夹1", kLeftPages, 3);
+    auto* commonTree = new QTreeWidget(m_leftPane->widget(0));
+    commonTree->setObjectName(u("树_常用操作"));
+    auto* versionTree = new QTreeWidget(m_leftPane->widget(1));
+    versionTree->setObjectName(u("树_版本目录"));
+    for (QTreeWidget* tree : {commonTree, versionTree})
+        tree->setHeaderHidden(true);
+    auto* search = new QLineEdit(m_leftPane->widget(2));
+    search->setObjectName(u("搜索框"));
+    auto* words = new QListView(m_leftPane->widget(2));
+    words->setObjectName(u("树_脚本词库"));
+
+    m_documents = new QTabWidget(m_client);
+    m_documents->setObjectName(u("文件选择夹"));
+    m_editor = new CodeEditor(m_documents);
+    m_editor->setObjectName(u("ziz编辑框1"));
+    m_documents->addTab(m_editor, QString());
+    m_workspace = new DocumentWorkspace(m_documents, m_editor, m_platform, this);
+
+    m_bottomPane = tabControl(m_client, "分组框1", kBottomPages, 5);
+    buildSystemPage();
+    buildCommonPage();
+
+    m_splitter1 = new SplitterBar(Qt::Vertical, m_client);
+    m_splitter1->setObjectName(u("分隔条1"));
+    m_splitter2 = new SplitterBar(Qt::Horizontal, m_client);
+    m_splitter2->setObjectName(u("分隔条2"));
+    connect(m_splitter1, &SplitterBar::dragged, this, [this](int from, int to) {
+        m_paneSizes.dragLeftSplitter(from, to);
+        layoutPanes();
+    });
+    connect(m_splitter2, &SplitterBar::dragged, this, [this](int from, int to) {
+        m_paneSizes.dragBottomSplitter(from, to);
+        layoutPanes();
+    });
+
+    // Pages lay out their controls whenever the tab control gives them a size.
+    for (QTabWidget* tabs : {m_leftPane, m_bottomPane})
+        for (int i = 0; i < tabs->count(); ++i)
+            tabs->widget(i)->installEventFilter(this);
+}
+
+void MainWindow::buildSystemPage()
+{
+    QWidget* page = bottomPage(u("系统配置"));
+    m_group2 = new QWidget(page);
+    m_group2->setObjectName(u("分组框2"));
+    m_group3 = new QWidget(m_group2);
+    m_group3->setObjectName(u("分组框3"));
+    auto* rows = new QVBoxLayout(m_group3);
+    rows->setContentsMargins(4, 2, 4, 2);
+    rows->setSpacing(2);
+
+    QHBoxLayout* first = newRow(rows);
+    m_versionCombo = new QComboBox;
+    m_versionCombo->setObjectName(u("编辑_版本路径"));
+    m_versionCombo->setEditable(true);
+    first->addWidget(new QLabel(u("版本路径")));
+    first->addWidget(m_versionCombo, 1);
+
+    QHBoxLayout* second = newRow(rows);
+    m_engineCombo = new QComboBox;
+    m_engineCombo->setObjectName(u("组合_版本引擎"));
+    m_engineCombo->setEditable(true);
+    m_engineCombo->setInsertPolicy(QComboBox::NoInsert);
+    m_engineCombo->addItems({QStringLiteral("GOM"), QStringLiteral("GEE"), QStringLiteral("LEG"),
+                             QStringLiteral("HGE")});
+    m_engineCombo->setMinimumWidth(80);
+    m_materialCombo = new QComboBox;
+    m_materialCombo->setObjectName(u("组合_素材目录"));
+    m_materialCombo->setEditable(true);
+    second->addWidget(new QLabel(u("所属引擎")));
+    second->addWidget(m_engineCombo);
+    second->addWidget(new QLabel(u("素材目录")));
+    second->addWidget(m_materialCombo, 1);
+    rows->addStretch();
+}
+
+void MainWindow::buildCommonPage()
+{
+    QWidget* page = bottomPage(u("常用操作"));
+    auto* rows = new QVBoxLayout(page);
+    rows->setContentsMargins(4, 2, 4, 2);
+    rows->setSpacing(2);
+
+    QHBoxLayout* tools = newRow(rows);
+    auto* calculator = new QPushButton(u("计算器"));
+    calculator->setObjectName(u("计算器"));
+    connect(calculator, &QPushButton::clicked, this, [this] { Calculator::start(m_platform); });
+    tools->addWidget(calculator);
+    tools->addStretch();
+
+    QHBoxLayout* chosen = newRow(rows);
+    m_chosenPath = new QLineEdit;
+    m_chosenPath->setObjectName(u("编辑框_自选路径"));
+    m_chosenPath->setMinimumWidth(240);
+    auto* browse = new QToolButton;
+    browse->setObjectName(QStringLiteral("chosenPathBrowse"));
+    browse->setText(QStringLiteral("..."));
+    connect(browse, &QToolButton::clicked, this, &MainWindow::chooseFolder);
+    chosen->addWidget(new QLabel(u("自选路径")));
+    chosen->addWidget(m_chosenPath, 1);
+    chosen->addWidget(browse);
+    rows->addStretch();
+}
+
+void MainWindow::wireActions()
+{
+    using namespace ActionId;
+    DocumentWorkspace* docs = m_workspace;
+    auto on = [this](const char* id, auto slot) { connect(action(id), &QAction::triggered, this, slot); };
+
+    on(New, [docs] { docs->newDocument(); });
+    on(Open, [docs] { docs->open(); });
+    on(Close, [docs] { docs->closeCurrent(); });
+    on(Save, [docs] { docs->save(); });
+    on(SaveAs, [docs] { docs->saveAs(); });
+    on(SaveAll, [docs] { docs->saveAll(); });
+    on(CloseAll, [docs] { docs->closeAll(); });
+    on(TabClose, [docs] { docs->closeCurrent(); });
+    on(TabSave, [docs] { docs->save(); });
+    on(TabCloseAll, [docs] { docs->closeAll(); });
+    on(TabSaveAll, [docs] { docs->saveAll(); });
+    on(TabSaveAs, [docs] { docs->saveAs(); });
+
+    CodeEditor* ed = m_editor;
+    on(Cut, [ed] { ed->cut(); });
+    on(Copy, [ed] { ed->copy(); });
+    on(Paste, [ed] { ed->paste(); });
+    on(Undo, [ed] { ed->undo(); });
+    on(Redo, [ed] { ed->redo(); });
+
+    on(ToggleLeft, [this] {
+        m_paneSizes.leftToggled();
+        layoutPanes();
+    });
+    on(ToggleBottom, [this] {
+        m_paneSizes.bottomToggled(action(ActionId::ToggleBottom)->isChecked());
+        layoutPanes();
+    });
+    on(HelpCustomize, [this] { m_platform.openPath(SiteInfo::websiteAddress() + QStringLiteral("/26_4.html")); });
+
+    connect(docs, &DocumentWorkspace::windowCaptionChanged, this, &QWidget::setWindowTitle);
+    connect(docs, &DocumentWorkspace::tabContextMenuRequested, this,
+            [this](const QPoint& at) { tabPopup()->popup(at); });
+}
+
+void MainWindow::readSettings()
+{
+    m_state.versionPath = m_config.versionPath();
+    m_state.engineKind = m_config.engineKind();
+    m_state.materialPath = m_config.materialPath();
+    m_versionCombo->setEditText(m_state.versionPath);
+    m_engineCombo->setEditText(m_state.engineKind);
+    m_materialCombo->setEditText(m_state.materialPath);
+    m_chosenPath->setText(m_config.chosenPath(m_state.versionPath));
+}
+
+// Connected after the boxes were filled, so showing the settings writes nothing back.
+void MainWindow::connectSettingEditors()
+{
+    auto engineChanged = [this](const QString& text) {
+        m_state.engineKind = text;
+        m_config.write(Config::keyEngineKind(), text);
+    };
+    connect(m_engineCombo, &QComboBox::editTextChanged, this, engineChanged);
+    connect(m_engineCombo, &QComboBox::textActivated, this, engineChanged);
+    connect(m_chosenPath, &QLineEdit::textChanged, this,
+            [this](const QString& text) { m_config.write(Config::keyChosenPath(), text); });
+}
+
+void MainWindow::chooseFolder()
+{
+    const QString chosen = m_platform.folderName(u("选择自选文件夹"), m_chosenPath->text(), true, this);
+    if (chosen.isEmpty())
+        return;
+    if (chosen == m_chosenPath->text())
+        m_config.write(Config::keyChosenPath(), chosen); // no change signal, but still stored
+    else
+        m_chosenPath->setText(chosen);
+}
+
+void MainWindow::applyVersionPath()
+{
+    if (m_applyVersionPath) {
+        m_applyVersionPath();
+        return;
+    }
+    QString path = m_versionCombo->currentText();
+    if (path.isEmpty())
+        return;
+    if (path.endsWith(QLatin1Char('\\')))
+        path.chop(1);
+    m_state.versionPath = path;
+    m_config.write(Config::keyVersionPath(), path);
+}
+
+void MainWindow::toggleLeftPane() { action(ActionId::ToggleLeft)->trigger(); }
+
+void MainWindow::toggleBottomPane() { action(ActionId::ToggleBottom)->trigger(); }
+
+void MainWindow::openDroppedFiles(const QStringList& paths)
+{
+    for (const QString& path : paths)
+        m_workspace->OpenInTab(path);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    const Platform::Answer answer = m_platform.message(u("确定要关闭 Korvane传奇编辑器 吗？"),
+                                                       Platform::defaultCaption(),
+                                                       Platform::Buttons::YesNo, Platform::Icon::None, this);
+    // Unsaved documents are asked about once more, so no work is dropped without a word.
+    if (answer != Platform::Answer::Yes || !m_workspace->confirmDiscardAll()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void MainWindow::layoutPanes()
+{
+    if (!m_client)
+        return;
+    const int toolbarHeight = m_toolBar->isVisible() ? m_toolBar->height() : 0;
+    const int statusHeight = statusBar()->isVisible() ? statusBar()->height() : 0;
+    auto* search = m_leftPane->findChild<QLineEdit*>(u("搜索框"));
+
+    PaneLayoutInput in;
+    // The client area runs from below the menu bar to the window's bottom; the central widget
+    // is the part of it between the toolbar and the status bar.
+    in.clientWidth = m_client->width();
+    in.clientHeight = m_client->height() + toolbarHeight + statusHeight;
+    in.toolbarHeight = toolbarHeight;
+    in.statusHeight = statusHeight;
+    in.splitter1Width = kSplitterThickness;
+    in.splitter2Height = kSplitterThickness;
+    in.searchBoxHeight = search->sizeHint().height();
+    in.leftWidth = m_paneSizes.leftWidth;
+    in.bottomHeight = m_paneSizes.bottomHeight;
+    in.leftTicked = action(ActionId::ToggleLeft)->isChecked();
+    in.bottomTicked = action(ActionId::ToggleBottom)->isChecked();
+    const PaneLayout out = LayoutPanes(in);
+    m_paneSizes.leftWidth = out.leftWidth;
+    m_paneSizes.bottomHeight = out.bottomHeight;
+    m_layout = out;
+
+    auto place = [toolbarHeight](QWidget* widget, const QRect& inClient) {
+        widget->setGeometry(inClient.translated(0, -toolbarHeight));
+        widget->setVisible(inClient.width() > 0 && inClient.height() > 0);
+    };
+    place(m_leftPane, out.leftPane);
+    place(m_bottomPane, out.bottomPane);
+    place(m_documents, out.documentArea);
+    place(m_splitter1, out.splitter1);
+    place(m_splitter2, out.splitter2);
+    m_splitter1->raise();
+    m_splitter2->raise();
+    // The workspace keeps the editor on the current document's page, below the tab strip,
+    // where the page sizes it; the layout's editor rectangle counts only while the editor
+    // sits on the tab control itself.
+    if (m_editor->parentWidget() == m_documents)
+        m_editor->setGeometry(out.editor);
+
+    for (QTabWidget* tabs : {m_leftPane, m_bottomPane})
+        for (int i = 0; i < tabs->count(); ++i)
+            layoutPage(tabs->widget(i));
+}
+
+// Controls on a page take the rectangles of the layout, cut to what the page shows.
+void MainWindow::layoutPage(QWidget* page)
+{
+    const QRect area = page->rect();
+    auto fit = [&area](QWidget* widget, const QRect& rect) {
+        if (widget)
+            widget->setGeometry(rect.intersected(area));
+    };
+    if (page == m_leftPane->widget(0) || page == m_leftPane->widget(1)) {
+        fit(page->findChild<QTreeWidget*>(), m_layout.leftTree);
+    } else if (page == m_leftPane->widget(2)) {
+        fit(page->findChild<QLineEdit*>(u("搜索框")), m_layout.searchBox);
+        fit(page->findChild<QListView*>(u("树_脚本词库")), m_layout.wordList);
+    } else if (page == m_group2->parentWidget()) {
+        // The layout counts the tab strip 20 pixels high; the page starts below it.
+        fit(m_group2, m_layout.group2.translated(0, -20));
+        m_group3->setGeometry(0, 0, qMin(m_layout.group3Width, m_group2->width()), m_group2->height());
+    }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize) {
+        if (watched == m_client)
+            layoutPanes();
+        else if (auto* page = qobject_cast<QWidget*>(watched); page && page != this)
+            layoutPage(page);
+    }
+    return QMainWindow::eventFilter(watched, event);
 }

@@ -1,0 +1,28 @@
+// Menus: the main window's menu bar and its three popup menus ("右键文件子夹", "右键ziz",
+// "右键版本目录"). Every item is a QAction whose objectName is its ActionId and whose parent
+// is the window, so MainWindow::action finds it; what an item does is wired elsewhere.
+#pragma once
+
+#include <QObject>
+
+class QMainWindow;
+class QMenu;
+
+class Menus : public QObject {
+    Q_OBJECT
+public:
+    explicit Menus(QMainWindow* window);
+
+    QMenu* tabPopup() const { return m_tabPopup; }         // "右键文件子夹"
+    QMenu* editorPopup() const { return m_editorPopup; }   // "右键ziz"
+    QMenu* callJumpMenu() const { return m_callJump; }     // "跳转CALL文件", popped up alone
+    QMenu* txtJumpMenu() const { return m_txtJump; }       // "跳转TXT文件", popped up alone
+    QMenu* versionTreePopup() const { return m_versionPopup; } // "右键版本目录"
+
+private:
+    QMenu* m_tabPopup = nullptr;
+    QMenu* m_editorPopup = nullptr;
+    QMenu* m_callJump = nullptr;
+    QMenu* m_txtJump = nullptr;
+    QMenu* m_versionPopup = nullptr;
+};

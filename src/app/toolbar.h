@@ -1,0 +1,20 @@
+// MainToolBar "工具条1": 25 positions (separators at 2, 7, 11, 16, 19, 21 and 23). Most
+// buttons trigger the menu action of the same command; "使用词库" (checkable, shown greyed
+// while off) and "管理词库" are actions of their own, wired by their feature.
+#pragma once
+
+#include <QToolBar>
+
+class QMainWindow;
+
+class MainToolBar : public QToolBar {
+    Q_OBJECT
+public:
+    static constexpr int kPositions = 25;
+
+    // Needs the window's menu actions to exist already.
+    explicit MainToolBar(QMainWindow* window);
+
+    // The action at a position (a separator's action for 2, 7, ...).
+    QAction* at(int position) const;
+};

@@ -1,0 +1,252 @@
+#include "common/profilefile.h"
+
+#include "common/gbk.h"
+#include "common/gbktext.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+// One line of the file: [start, end) is its text, `next` is where the following line starts
+// (end plus the length of the line break; equal to end for a last line without one).
+struct Line {
+    qsizetype start = 0;
+    qsizetype end = 0;
+    qsizetype next = 0;
+};
+
+QList<Line> splitLines(const QByteArray& data)
+{
+    QList<Line> lines;
+    qsizetype pos = 0;
+    while (pos < data.size()) {
+        const qsizetype lf = data.indexOf('\n', pos);
+        Line line;
+        line.start = pos;
+        if (lf < 0) {
+            line.end = line.next = data.size();
+        } else {
+            line.end = (lf > pos && data.at(lf - 1) == '\r') ? lf - 1 : lf;
+            line.next = lf + 1;
+        }
+        lines.append(line);
+        pos = line.next;
+    }
+    return lines;
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+QByteArray trimBlanks(QByteArrayView text)
+{
+    qsizetype b = 0, e = text.size();
+    while (b < e && isBlank(text.at(b)))
+        ++b;
+    while (e > b && isBlank(text.at(e - 1)))
+        --e;
+    return text.sliced(b, e - b).toByteArray();
+}
+
+bool sameName(const QByteArray& a, const QByteArray& b)
+{
+    return a.size() == b.size() && gbktext::AsciiUpper(a) == gbktext::AsciiUpper(b);
+}
+
+// The section name of a "[name]" line (up to the last "]", or the rest of the line).
+std::optional<QByteArray> sectionName(QByteArrayView line)
+{
+    qsizetype b = 0;
+    while (b < line.size() && isBlank(line.at(b)))
+        ++b;
+    if (b >= line.size() || line.at(b) != '[')
+        return std::nullopt;
+    const QByteArrayView rest = line.sliced(b + 1);
+    const qsizetype close = rest.lastIndexOf(']');
+    return (close < 0 ? rest : rest.first(close)).toByteArray();
+}
+
+// The key name of a "key=value" line, and the offset just after its "=".
+bool keyOf(QByteArrayView line, QByteArray* name, qsizetype* valueStart)
+{
+    const qsizetype eq = line.indexOf('=');
+    if (eq < 0)
+        return false;
+    *name = trimBlanks(line.first(eq));
+    *valueStart = eq + 1;
+    return true;
+}
+
+// Where a key lives: the first section of that name and the first key of that name in it.
+// Later sections of the same name are not looked at, as the system's own profile functions do.
+struct Located {
+    int section = -1;       // line index of the section header
+    int lastContent = -1;   // last line of the section that is not blank (the header at least)
+    int key = -1;           // line index of the key
+    qsizetype valueStart = 0;
+};
+
+Located locate(const QByteArray& data, const QList<Line>& lines, const QByteArray& section,
+               const QByteArray& key)
+{
+    Located found;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QByteArrayView text(data.constData() + lines[i].start, lines[i].end - lines[i].start);
+        if (const auto name = sectionName(text)) {
+            if (found.section >= 0)
+                break;
+            if (sameName(*name, section))
+                found.section = found.lastContent = i;
+            continue;
+        }
+        if (found.section < 0)
+            continue;
+        if (!trimBlanks(text).isEmpty())
+            found.lastContent = i;
+        QByteArray name;
+        qsizetype valueStart = 0;
+        if (found.key < 0 && keyOf(text, &name, &valueStart) && sameName(name, key)) {
+            found.key = i;
+            found.valueStart = lines[i].start + valueStart;
+        }
+    }
+    return found;
+}
+
+enum class Load { Missing, Loaded, Unreadable };
+
+Load load(const QString& path, QByteArray* data)
+{
+    QFileInfo info(path);
+    if (!info.exists())
+        return Load::Missing;
+    QFile file(path);
+    if (info.isDir() || !file.open(QIODevice::ReadOnly))
+        return Load::Unreadable;
+    *data = file.readAll();
+    return file.error() == QFileDevice::NoError ? Load::Loaded : Load::Unreadable;
+}
+
+// Replaces the file as a whole, so a failed write leaves the old file (QSaveFile keeps the
+// existing file's permissions, which matters for files that hold credentials).
+bool store(const QString& path, const QByteArray& data)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(data) != data.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+QByteArray lineBreakOf(const QByteArray& data)
+{
+    const qsizetype lf = data.indexOf('\n');
+    if (lf > 0 && data.at(lf - 1) == '\r')
+        return "\r\n";
+    if (lf >= 0)
+        return "\n";
+    return "\r\n";
+}
+
+bool hasLineBreak(const QByteArray& text)
+{
+    return text.contains('\n') || text.contains('\r');
+}
+
+} // namespace
+
+QByteArray ProfileFile::readBytes(const QByteArray& section, const QByteArray& key,
+                                  const QByteArray& defaultValue) const
+{
+    QByteArray data;
+    QByteArray value = defaultValue;
+    if (load(m_path, &data) == Load::Loaded) {
+        const QList<Line> lines = splitLines(data);
+        const Located found = locate(data, lines, section, key);
+        if (found.key >= 0) {
+            const Line& line = lines[found.key];
+            value = trimBlanks(QByteArrayView(data.constData() + found.valueStart,
+                                              line.end - found.valueStart));
+        }
+    }
+    if (value.size() > kMaxValueBytes)
+        value.truncate(kMaxValueBytes);
+    return value;
+}
+
+bool ProfileFile::writeBytes(const QByteArray& section, const QByteArray& key,
+                             const std::optional<QByteArray>& value)
+{
+    // A line break inside a name or value would add lines of its own to the file.
+    if (section.isEmpty() || key.isEmpty() || hasLineBreak(section) || hasLineBreak(key)
+        || (value && hasLineBreak(*value)))
+        return false;
+
+    QByteArray data;
+    const Load state = load(m_path, &data);
+    if (state == Load::Unreadable)
+        return false;
+    const QList<Line> lines = splitLines(data);
+    const Located found = locate(data, lines, section, key);
+
+    if (!value) {
+        if (found.key < 0)
+            return true;
+        const Line& line = lines[found.key];
+        data.remove(line.start, line.next - line.start);
+        return store(m_path, data);
+    }
+
+    const QByteArray eol = lineBreakOf(data);
+    const QByteArray entry = key + '=' + *value;
+    if (found.key >= 0) {
+        // Keep the line's own spelling of the key and its break; only the value changes.
+        const Line& line = lines[found.key];
+        data.replace(found.valueStart, line.end - found.valueStart, *value);
+    } else if (found.section >= 0) {
+        const Line& last = lines[found.lastContent];
+        if (last.next == last.end) // the section's last line ends the file without a break
+            data.insert(last.end, eol + entry);
+        else
+            data.insert(last.next, entry + eol);
+    } else {
+        if (!data.isEmpty() && !data.endsWith('\n'))
+            data += eol;
+        data += '[' + section + ']' + eol + entry + eol;
+    }
+    return store(m_path, data);
+}
+
+QString ProfileFile::read(const QString& section, const QString& key,
+                          const QString& defaultValue) const
+{
+    return gbk::decode(readBytes(gbk::encode(section), gbk::encode(key), gbk::encode(defaultValue)));
+}
+
+bool ProfileFile::write(const QString& section, const QString& key, const QString& value)
+{
+    // A character GBK cannot hold would be stored as "?": refuse rather than store a wrong value.
+    if (!gbk::canEncode(section) || !gbk::canEncode(key) || !gbk::canEncode(value))
+        return false;
+    return writeBytes(gbk::encode(section), gbk::encode(key), gbk::encode(value));
+}
+
+bool ProfileFile::remove(const QString& section, const QString& key)
+{
+    if (!gbk::canEncode(section) || !gbk::canEncode(key))
+        return false;
+    return writeBytes(gbk::encode(section), gbk::encode(key), std::nullopt);
+}
+
+bool ProfileFile::readable() const
+{
+    QByteArray data;
+    return load(m_path, &data) != Load::Unreadable;
+}

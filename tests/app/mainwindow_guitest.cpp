@@ -1,0 +1,393 @@
+// The main window's start-up, settings, close question, drops and pane layout, driven
+// through objectNames and the scripted Platform.
+#include "app/actionids.h"
+#include "app/calculator.h"
+#include "app/config.h"
+#include "app/filedroptarget.h"
+#include "app/mainwindow.h"
+#include "app/splitterbar.h"
+#include "common/gbk.h"
+#include "editor/documentworkspace.h"
+#include "support/scriptedplatform.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QTreeWidget>
+#include <QMimeData>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QUrl>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+template <typename T>
+T* named(QWidget& window, const char* name)
+{
+    T* widget = window.findChild<T*>(u(name));
+    if (!widget)
+        qWarning("no control named %s", name);
+    return widget;
+}
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    ScriptedPlatform m_platform;
+
+    QString configPath() const { return m_dir->path() + u("/Korvane传奇编辑器/config.dat"); }
+    std::unique_ptr<MainWindow> start()
+    {
+        return std::make_unique<MainWindow>(m_platform, m_dir->path());
+    }
+    void dropOn(QWidget* target, const QList<QUrl>& urls, bool* accepted);
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_platform = ScriptedPlatform();
+    }
+
+    void firstRunCreatesConfigAndShowsDefaults()
+    {
+        auto window = start();
+        QCOMPARE(bytesOf(configPath()),
+                 gbk::encode(u("[配置文件]\r\n版本路径=D:\\Mirserver\r\n所属引擎=GOM")));
+        QCOMPARE(QFile::permissions(configPath()) & ~(QFile::ReadUser | QFile::WriteUser),
+                 QFile::ReadOwner | QFile::WriteOwner);
+
+        QCOMPARE(named<QComboBox>(*window, "编辑_版本路径")->currentText(), u("D:\\Mirserver"));
+        QCOMPARE(named<QComboBox>(*window, "组合_版本引擎")->currentText(), u("GOM"));
+        const QString material =
+            QDir::toNativeSeparators(m_dir->path() + u("/Korvane传奇编辑器/素材目录"));
+        QCOMPARE(named<QComboBox>(*window, "组合_素材目录")->currentText(), material);
+        QCOMPARE(named<QLineEdit>(*window, "编辑框_自选路径")->text(), u("D:\\Mirserver\\登录器配置器"));
+        QCOMPARE(window->state().versionPath, u("D:\\Mirserver"));
+        QCOMPARE(window->state().engineKind, u("GOM"));
+        QCOMPARE(window->state().materialPath, material);
+
+        // Showing the settings wrote nothing back: the file is still the three lines.
+        QCOMPARE(bytesOf(configPath()),
+                 gbk::encode(u("[配置文件]\r\n版本路径=D:\\Mirserver\r\n所属引擎=GOM")));
+
+        QStatusBar* status = named<QStatusBar>(*window, "状态条1");
+        const QList<QLabel*> panes = status->findChildren<QLabel*>();
+        QCOMPARE(panes.size(), 1);
+        QCOMPARE(panes.first()->width(), 500);
+        QVERIFY(panes.first()->text().contains(SiteInfo::websiteAddress()));
+        QCOMPARE(window->size(), QSize(923, 614));
+    }
+
+    void missingVersionPathLeavesItEmpty()
+    {
+        QVERIFY(QDir(m_dir->path()).mkpath(u("Korvane传奇编辑器")));
+        const QByteArray file = gbk::encode(u("[配置文件]\r\n所属引擎=HGE\r\n临时素材路径=/srv/素材\r\n"));
+        writeBytes(configPath(), file);
+        auto window = start();
+        QCOMPARE(window->state().versionPath, QString());
+        QCOMPARE(named<QComboBox>(*window, "编辑_版本路径")->currentText(), QString());
+        QCOMPARE(named<QComboBox>(*window, "组合_版本引擎")->currentText(), u("HGE"));
+        QCOMPARE(named<QComboBox>(*window, "组合_素材目录")->currentText(), u("/srv/素材"));
+        QCOMPARE(named<QLineEdit>(*window, "编辑框_自选路径")->text(), u("\\登录器配置器"));
+        QCOMPARE(bytesOf(configPath()), file);
+    }
+
+    void engineComboWritesEveryEditAndPick()
+    {
+        auto window = start();
+        QComboBox* engine = named<QComboBox>(*window, "组合_版本引擎");
+        engine->lineEdit()->selectAll();
+        QTest::keyClicks(engine->lineEdit(), "XY");
+        QCOMPARE(window->state().engineKind, u("XY"));
+        QCOMPARE(Config(m_dir->path()).engineKind(), u("XY"));
+
+        engine->setCurrentIndex(engine->findText(u("LEG")));
+        QCOMPARE(Config(m_dir->path()).engineKind(), u("LEG"));
+        // Picking the item that is already shown writes it again.
+        Config(m_dir->path()).write(Config::keyEngineKind(), u("changed elsewhere"));
+        emit engine->textActivated(u("LEG"));
+        QCOMPARE(Config(m_dir->path()).engineKind(), u("LEG"));
+
+        engine->lineEdit()->selectAll();
+        QTest::keyClicks(engine->lineEdit(), "MyEngine");
+        window.reset();
+        window = start();
+        QCOMPARE(named<QComboBox>(*window, "组合_版本引擎")->currentText(), u("MyEngine"));
+    }
+
+    void chosenFolderBoxAndItsButton()
+    {
+        auto window = start();
+        QLineEdit* box = named<QLineEdit>(*window, "编辑框_自选路径");
+        auto* browse = window->findChild<QToolButton*>(u("chosenPathBrowse"));
+        QVERIFY(browse);
+        QCOMPARE(browse->text(), u("..."));
+
+        // The shown default is stored as soon as the user picks it.
+        m_platform.fileAnswers.enqueue(u("D:\\Mirserver\\登录器配置器"));
+        browse->click();
+        QCOMPARE(m_platform.calls.last().kind, u("folder"));
+        QCOMPARE(m_platform.calls.last().text, u("选择自选文件夹"));
+        QCOMPARE(Config(m_dir->path()).read(Config::keyChosenPath(), u("default")),
+                 u("D:\\Mirserver\\登录器配置器"));
+
+        m_platform.fileAnswers.enqueue(u("/srv/工具/配置.txt"));
+        browse->click();
+        QCOMPARE(box->text(), u("/srv/工具/配置.txt"));
+        QCOMPARE(Config(m_dir->path()).read(Config::keyChosenPath()), u("/srv/工具/配置.txt"));
+
+        m_platform.fileAnswers.enqueue(QString()); // cancelled
+        browse->click();
+        QCOMPARE(box->text(), u("/srv/工具/配置.txt"));
+
+        // Clearing the box stores an empty value, which reads back empty, not as the default.
+        box->clear();
+        QCOMPARE(bytesOf(configPath()),
+                 gbk::encode(u("[配置文件]\r\n版本路径=D:\\Mirserver\r\n所属引擎=GOM\r\n自选路径=")));
+        window.reset();
+        window = start();
+        QCOMPARE(named<QLineEdit>(*window, "编辑框_自选路径")->text(), QString());
+    }
+
+    void closeQuestionThenUnsavedDocuments()
+    {
+        auto window = start();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QCOMPARE(window->windowTitle(), u("新建文件 Korvane传奇编辑器 [1/1]"));
+
+        m_platform.answers.enqueue(Platform::Answer::No);
+        QVERIFY(!window->close());
+        QVERIFY(window->isVisible());
+        QCOMPARE(m_platform.messages().size(), 1);
+        const ScriptedPlatform::Call question = m_platform.messages().first();
+        QCOMPARE(question.text, u("确定要关闭 Korvane传奇编辑器 吗？"));
+        QCOMPARE(question.caption, u("信息："));
+        QVERIFY(question.buttons == Platform::Buttons::YesNo);
+        QVERIFY(question.icon == Platform::Icon::None);
+
+        // With unsaved work, Yes leads to one more question; Cancel there keeps everything.
+        QTest::keyClick(window->editor(), Qt::Key_A);
+        QVERIFY(window->workspace()->document(1).modified);
+        m_platform.clear();
+        m_platform.answers.enqueue(Platform::Answer::Yes);
+        m_platform.answers.enqueue(Platform::Answer::Cancel);
+        QVERIFY(!window->close());
+        QVERIFY(window->isVisible());
+        QCOMPARE(m_platform.messages().size(), 2);
+        QVERIFY(m_platform.messages().at(1).buttons == Platform::Buttons::YesNoCancel);
+        QVERIFY(window->workspace()->document(1).modified);
+
+        // Yes, then No (do not save): the window closes.
+        m_platform.clear();
+        m_platform.answers.enqueue(Platform::Answer::Yes);
+        m_platform.answers.enqueue(Platform::Answer::No);
+        QVERIFY(window->close());
+        QVERIFY(!window->isVisible());
+    }
+
+    void filesDroppedOnTheWindowOpenInTabs()
+    {
+        auto window = start();
+        const QString first = m_dir->filePath(u("一.txt")), second = m_dir->filePath(u("二.txt"));
+        writeBytes(first, gbk::encode(u("一")));
+        writeBytes(second, gbk::encode(u("二")));
+        bool accepted = false;
+        dropOn(window.get(), {QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)}, &accepted);
+        QVERIFY(accepted);
+        // The untouched untitled document gave way to the two files.
+        QCOMPARE(window->workspace()->pathTexts(),
+                 (QStringList{QDir::toNativeSeparators(first).replace(u("/"), u("\\")),
+                              QDir::toNativeSeparators(second).replace(u("/"), u("\\"))}));
+    }
+
+    void helpPageAndCalculator()
+    {
+        auto window = start();
+        window->action(ActionId::HelpCustomize)->trigger();
+        QCOMPARE(m_platform.calls.last().kind, u("openPath"));
+        QCOMPARE(m_platform.calls.last().text, SiteInfo::websiteAddress() + u("/26_4.html"));
+
+        m_platform.clear();
+        named<QPushButton>(*window, "计算器")->click();
+        const QString found =
+            Calculator::find([](const QString& name) { return QStandardPaths::findExecutable(name); });
+        if (found.isEmpty()) {
+            QVERIFY(m_platform.calls.isEmpty());
+        } else {
+            QCOMPARE(m_platform.calls.size(), 1);
+            QCOMPARE(m_platform.calls.first().kind, u("start"));
+            QCOMPARE(m_platform.calls.first().text, found);
+        }
+        // The first calculator of the list that is there wins.
+        const QString pick = Calculator::find([](const QString& name) {
+            return name == u("xcalc") || name == u("mate-calc") ? u("/usr/bin/") + name : QString();
+        });
+        QCOMPARE(pick, u("/usr/bin/mate-calc"));
+        QVERIFY(Calculator::find([](const QString&) { return QString(); }).isEmpty());
+    }
+
+    void droppedFilesAreHandedOnOthersAreNot()
+    {
+        QWidget target;
+        QStringList received;
+        FileDropTarget drops([&received](const QStringList& paths) { received += paths; });
+        QCOMPARE(drops.objectName(), u("拖放对象1"));
+        drops.watch(&target);
+        const QString file = m_dir->filePath(u("脚本.txt"));
+        writeBytes(file, "x");
+        bool accepted = false;
+        dropOn(&target, {QUrl::fromLocalFile(file), QUrl::fromLocalFile(m_dir->path()),
+                         QUrl(u("http://example.com/a.txt"))},
+               &accepted);
+        QVERIFY(accepted);
+        QCOMPARE(received, QStringList{file});
+        received.clear();
+        dropOn(&target, {QUrl(u("http://example.com/a.txt"))}, &accepted);
+        QVERIFY(!accepted);
+        QVERIFY(received.isEmpty());
+    }
+
+    void panesFollowTheLayoutSplittersAndToggles()
+    {
+        auto window = start();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        auto* left = named<QTabWidget>(*window, "选择夹1");
+        auto* bottom = named<QTabWidget>(*window, "分组框1");
+        auto* documents = named<QTabWidget>(*window, "文件选择夹");
+        auto* bar1 = named<SplitterBar>(*window, "分隔条1");
+        auto* bar2 = named<SplitterBar>(*window, "分隔条2");
+        QWidget* client = window->centralWidget();
+
+        QCOMPARE(left->width(), 184);
+        QCOMPARE(bottom->height(), 80);
+        QCOMPARE(left->y(), 0);  // just under the toolbar
+        QCOMPARE(bottom->geometry().bottom(), client->height() - 1);
+        QCOMPARE(documents->x(), 184 + bar1->width());
+        QCOMPARE(documents->geometry().bottom() + 1, bar2->y());
+        QCOMPARE(documents->width(), client->width() - 184 - bar1->width());
+
+        auto drag = [](SplitterBar* bar, QPoint by) {
+            const QPoint start(1, 1);
+            QMouseEvent press(QEvent::MouseButtonPress, start, bar->mapToGlobal(start), Qt::LeftButton,
+                              Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(bar, &press);
+            const QPoint end = start + by;
+            QMouseEvent release(QEvent::MouseButtonRelease, end, bar->mapToGlobal(end), Qt::LeftButton,
+                                Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(bar, &release);
+        };
+        drag(bar1, QPoint(116, 0));
+        QCOMPARE(left->width(), 300);
+        QCOMPARE(bar1->x(), 300);
+        drag(bar1, QPoint(-250, 0));
+        QCOMPARE(left->width(), 184);
+        drag(bar2, QPoint(0, -40));
+        QCOMPARE(bottom->height(), 120);
+        drag(bar2, QPoint(0, 200));
+        QCOMPARE(bottom->height(), 72);
+
+        drag(bar1, QPoint(116, 0));
+        QAction* leftTick = window->action(ActionId::ToggleLeft);
+        leftTick->trigger();
+        QVERIFY(!leftTick->isChecked());
+        QVERIFY(!left->isVisible());
+        QCOMPARE(documents->x(), bar1->width());
+        leftTick->trigger();
+        QVERIFY(leftTick->isChecked());
+        QCOMPARE(left->width(), 184); // not the 300 it had
+
+        QAction* bottomTick = window->action(ActionId::ToggleBottom);
+        bottomTick->trigger();
+        QVERIFY(!bottom->isVisible());
+        QCOMPARE(documents->geometry().bottom() + 1, client->height() - 2);
+        bottomTick->trigger();
+        QCOMPARE(bottom->height(), 80);
+
+        // A bigger window gives the document area all of the extra room.
+        const int docWidth = documents->width(), docHeight = documents->height();
+        window->resize(window->width() + 100, window->height() + 50);
+        QTRY_COMPARE(documents->width(), docWidth + 100);
+        QCOMPARE(documents->height(), docHeight + 50);
+        QCOMPARE(left->width(), 184);
+        QCOMPARE(bottom->height(), 80);
+    }
+
+    void everyNamedControlExists()
+    {
+        auto window = start();
+        for (const char* name : {"选择夹1", "树_常用操作", "树_版本目录", "树_脚本词库", "搜索框", "分组框1",
+                                 "分组框2", "分组框3", "编辑_版本路径", "组合_版本引擎", "组合_素材目录",
+                                 "编辑框_自选路径", "分隔条1", "分隔条2", "工具条1", "状态条1", "文件选择夹",
+                                 "ziz编辑框1", "计算器"})
+            QVERIFY2(window->findChild<QWidget*>(u(name)), name);
+        QVERIFY(window->findChild<QTreeWidget*>(u("树_常用操作")));
+        QVERIFY(window->findChild<QTreeWidget*>(u("树_版本目录")));
+        QVERIFY(window->findChild<QListView*>(u("树_脚本词库")));
+
+        const auto pages = [](QTabWidget* tabs) {
+            QStringList texts;
+            for (int i = 0; i < tabs->count(); ++i)
+                texts << tabs->tabText(i);
+            return texts;
+        };
+        QCOMPARE(pages(window->leftPane()), (QStringList{u("常用操作"), u("版本目录"), u("脚本词库")}));
+        QCOMPARE(pages(window->bottomPane()),
+                 (QStringList{u("系统配置"), u("常用操作"), u("游戏命令"), u("手动开区"), u("复制游戏配置")}));
+        QCOMPARE(named<QComboBox>(*window, "组合_版本引擎")->count(), 4);
+
+        // Features add their buttons to the rows of the two populated pages.
+        auto* extra = new QPushButton(u("注释"));
+        window->addToRow(u("常用操作"), 0, extra);
+        QCOMPARE(extra->parentWidget(), window->bottomPage(u("常用操作")));
+        auto* browse = new QPushButton(u("浏览"));
+        window->addToRow(u("系统配置"), 0, browse);
+        QVERIFY(window->findChild<QWidget*>(u("分组框3"))->isAncestorOf(browse));
+    }
+};
+
+void MainWindowTest::dropOn(QWidget* target, const QList<QUrl>& urls, bool* accepted)
+{
+    QMimeData mime;
+    mime.setUrls(urls);
+    QDragEnterEvent enter(QPoint(1, 1), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    *accepted = enter.isAccepted();
+    if (!*accepted)
+        return;
+    QDropEvent drop(QPointF(1, 1), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "mainwindow_guitest.moc"

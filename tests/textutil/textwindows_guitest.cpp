@@ -1,0 +1,118 @@
+// The conversion and partition windows: what their buttons put into the boxes, with the
+// boxes' line breaks taken as CR LF.
+#include "textutil/doubletextwindow.h"
+#include "textutil/partitionwindow.h"
+#include "textutil/singletextwindow.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+
+class TextWindowsTest : public QObject {
+    Q_OBJECT
+
+private:
+    static QString u(const char* text) { return QString::fromUtf8(text); }
+    static QPlainTextEdit* box(QWidget* w, const char* name)
+    {
+        auto* found = w->findChild<QPlainTextEdit*>(u(name));
+        if (!found)
+            qFatal("no box %s", name);
+        return found;
+    }
+    static void click(QWidget* w, const QString& button)
+    {
+        QTest::mouseClick(w->findChild<QPushButton*>(button), Qt::LeftButton);
+    }
+
+private slots:
+    void conversionWindowsOpenAsDescribed()
+    {
+        SingleTextWindow single;
+        QCOMPARE(single.size(), QSize(758, 509));
+        QCOMPARE(single.windowTitle(), u("单文字处理"));
+        QCOMPARE(box(&single, "文本格式")->toPlainText(), u("{}"));
+        QVERIFY(box(&single, "一行一个") && box(&single, "转换后"));
+        QVERIFY(!single.isModal());
+
+        DoubleTextWindow twin;
+        QCOMPARE(twin.size(), QSize(758, 509));
+        QCOMPARE(twin.windowTitle(), u("双文字处理"));
+        QCOMPARE(box(&twin, "文本格式")->toPlainText(), QString());
+        QVERIFY(box(&twin, "一行一个") && box(&twin, "一行一个1") && box(&twin, "转换后"));
+        QCOMPARE(twin.findChild<QLabel*>(u("{}"))->text(), u("{}"));
+        QCOMPARE(twin.findChild<QLabel*>(u("[]"))->text(), u("[]"));
+        QVERIFY(!twin.findChild<QCheckBox*>(u("数字()"))->isChecked());
+        QVERIFY(!twin.isModal());
+    }
+
+    void singleConvertReplacesTheOutput()
+    {
+        SingleTextWindow w;
+        box(&w, "一行一个")->setPlainText(u("甲\n\n乙\n"));
+        box(&w, "文本格式")->setPlainText(u("给{}\n"));
+        box(&w, "转换后")->setPlainText(u("旧的"));
+        click(&w, u("转换"));
+        QCOMPARE(box(&w, "转换后")->toPlainText(), u("给甲\n给\n给乙\n"));
+    }
+
+    void numberSumIsAppendedExactly_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("full-width and text") << u("10\n２０\nx") << u("合计：") << u("合计：30");
+        QTest::newRow("after a line break") << u("1\n2") << u("a\n") << u("a\n3");
+        QTest::newRow("past 32 bits") << u("2147483647\n1") << QString() << u("2147483648");
+        QTest::newRow("negative") << u("-5\n－７") << QString() << u("-12");
+    }
+
+    void numberSumIsAppendedExactly()
+    {
+        QFETCH(QString, list);
+        QFETCH(QString, output);
+        QFETCH(QString, expected);
+        SingleTextWindow w;
+        box(&w, "一行一个")->setPlainText(list);
+        box(&w, "转换后")->setPlainText(output);
+        click(&w, u("数字计算"));
+        QCOMPARE(box(&w, "转换后")->toPlainText(), expected);
+    }
+
+    void doubleConvertFillsBothListsAndTheNumber()
+    {
+        DoubleTextWindow w;
+        box(&w, "一行一个")->setPlainText(u("甲\n乙"));
+        box(&w, "一行一个1")->setPlainText(u("一\n二\n"));
+        box(&w, "文本格式")->setPlainText(u("()={}[]\n"));
+        w.findChild<QCheckBox*>(u("数字()"))->setChecked(true);
+        click(&w, u("转换"));
+        QCOMPARE(box(&w, "转换后")->toPlainText(), u("1=甲一\n2=乙二\n"));
+
+        // A second list that does not pair up leaves "[]" as it is.
+        box(&w, "一行一个1")->setPlainText(u("一"));
+        w.findChild<QCheckBox*>(u("数字()"))->setChecked(false);
+        click(&w, u("转换"));
+        QCOMPARE(box(&w, "转换后")->toPlainText(), u("()=甲[]\n()=乙[]\n"));
+    }
+
+    void partitionMovesMatchingLines()
+    {
+        PartitionWindow w;
+        QCOMPARE(w.size(), QSize(923, 583));
+        QCOMPARE(w.windowTitle(), u("快捷特效调取"));
+        box(&w, "编辑框1")->setPlainText(u("Ab\nx"));
+        box(&w, "编辑框2")->setPlainText(u("xAbx\nyab\nzz"));
+        box(&w, "编辑框3")->setPlainText(u("旧的"));
+        click(&w, u("框1内容，在框2中整行放到框3，剩余放框4"));
+        QCOMPARE(box(&w, "编辑框3")->toPlainText(), u("xAbx\n"));
+        QCOMPARE(box(&w, "编辑框4")->toPlainText(), u("yab\nzz"));
+        // The source box itself is left as it was.
+        QCOMPARE(box(&w, "编辑框2")->toPlainText(), u("xAbx\nyab\nzz"));
+    }
+};
+
+QTEST_MAIN(TextWindowsTest)
+#include "textwindows_guitest.moc"
