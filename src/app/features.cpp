@@ -1,5 +1,6 @@
 #include "app/features.h"
 
+#include "app/autocompletecontroller.h"
 #include "app/editcommandscontroller.h"
 #include "app/mainwindow.h"
 #include "app/networktoolscontroller.h"
@@ -11,6 +12,7 @@ void installFeatures(MainWindow& window)
     // One line per feature controller; each lives in its own file of this folder.
     new EditCommandsController(window);
     new TextUtilController(window);
+    new AutocompleteController(window);
     new NetworkToolsController(window);
     new VersionsController(window);
 }
