@@ -1,9 +1,16 @@
 // HintIndex: the autocomplete candidates, append-only, searched by prefix, pinyin initials
 // and full pinyin on every typed character. Words are GBK.
+//
+// Every entry's lower-cased word, pinyin initials, full pinyin and half-width characters are
+// worked out once, when it is added; a search then only compares bytes, entry by entry, so a
+// keystroke costs a scan of prepared data however long the index grows.
 #pragma once
 
 #include <QByteArray>
 #include <QList>
+
+#include <cstdint>
+#include <vector>
 
 struct HintEntry {
     QByteArray word; // GBK, as stored
@@ -19,6 +26,32 @@ public:
     int size() const;
 
 private:
-    struct Prepared;
+    // What a search looks at first: enough to turn most entries away without touching the
+    // rest of their data. -1 stands for "no such byte or character".
+    struct Head {
+        int32_t firstChar;    // half-width code of the first character
+        int16_t firstByte;    // of the lower-cased word
+        int16_t firstInitial; // of the initials
+        int16_t firstFull;    // of the full pinyin
+    };
+    // Where an entry's prepared texts lie: the lower-cased word, its initials and its full
+    // pinyin one after another in m_bytes, and its half-width character codes in m_codes.
+    struct Prepared {
+        uint32_t bytes;
+        uint32_t wordLength;
+        uint32_t initialsLength;
+        uint32_t fullLength;
+        uint32_t codes;
+        uint32_t charCount;
+    };
+    struct QueryChar;
+
+    bool matches(std::size_t entry, const QByteArray& query,
+                 const std::vector<QueryChar>& chars) const;
+
     QList<HintEntry> m_entries;
+    std::vector<Head> m_heads;
+    std::vector<Prepared> m_prepared;
+    std::vector<char> m_bytes;
+    std::vector<uint16_t> m_codes;
 };

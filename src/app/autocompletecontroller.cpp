@@ -1,0 +1,60 @@
+#include "app/autocompletecontroller.h"
+
+#include "app/actionids.h"
+#include "app/mainwindow.h"
+#include "editor/autocomplete.h"
+#include "editor/codeeditor.h"
+#include "editor/documentworkspace.h"
+#include "editor/hintlist.h"
+
+#include <QAction>
+#include <QTabWidget>
+
+namespace {
+
+QWidget* control(const MainWindow& window, const char* name)
+{
+    return window.findChild<QWidget*>(QString::fromUtf8(name));
+}
+
+} // namespace
+
+AutocompleteController::AutocompleteController(MainWindow& window)
+    : QObject(&window), m_window(window)
+{
+    setObjectName(QStringLiteral("autocompleteController"));
+    // The list floats over the window: the editor changes its parent with the current tab.
+    m_list = new HintList(&window);
+    m_autocomplete = new Autocomplete(window.editor(), window.workspace(), m_list, m_index, this);
+    m_autocomplete->setPlacement([this](const QPoint& caret) { return listPosition(caret); });
+    if (QAction* useLibrary = window.action(ActionId::UseLibrary))
+        m_autocomplete->attachSwitch(useLibrary);
+}
+
+AutocompleteController* AutocompleteController::of(const MainWindow& window)
+{
+    return window.findChild<AutocompleteController*>(QStringLiteral("autocompleteController"),
+                                                     Qt::FindDirectChildrenOnly);
+}
+
+QPoint AutocompleteController::listPosition(const QPoint& caret) const
+{
+    // The rule counts in the window's client area, which begins at the top of the toolbar
+    // "工具条1": across the left pane "选择夹1" and down past the toolbar, then the editor's
+    // place in the document area, and 20 pixels to clear the caret's line.
+    const QWidget* leftPane = control(m_window, "选择夹1");
+    const QWidget* toolBar = control(m_window, "工具条1");
+    const int leftWidth = leftPane && leftPane->isVisible() ? leftPane->width() : 0;
+    const int toolBarHeight = toolBar && toolBar->isVisible() ? toolBar->height() : 0;
+    CodeEditor* editor = m_window.editor();
+    QWidget* documents = m_window.workspace()->tabs();
+    const QPoint editorAt = editor->mapTo(documents, QPoint(0, 0));
+    const QPoint inClient(caret.x() + leftWidth + editorAt.x(),
+                          caret.y() + editorAt.y() + toolBarHeight + 20);
+
+    // The client area's top-left in the window: above the central widget by the toolbar.
+    QPoint clientOrigin(0, 0);
+    if (const QWidget* central = m_window.centralWidget())
+        clientOrigin = central->mapTo(&m_window, QPoint(0, 0)) - QPoint(0, toolBarHeight);
+    return clientOrigin + inClient;
+}

@@ -1,0 +1,35 @@
+// VersionsController: the version tree "树_版本目录", the common-operations tree "树_常用操作"
+// and the path controls that feed them: "编辑_版本路径" with "浏览", "打开版本路径",
+// "打开素材路径", "更改路径", the material combo "组合_素材目录" and "打开自选路径".
+#pragma once
+
+#include <QObject>
+
+class CommonTree;
+class MainWindow;
+class QComboBox;
+class VersionTree;
+
+class VersionsController : public QObject {
+    Q_OBJECT
+public:
+    explicit VersionsController(MainWindow& window);
+
+    // Takes the version path from "编辑_版本路径", stores it and rebuilds the version tree.
+    void ApplyVersionPath();
+
+    VersionTree* versionTree() const { return m_versionTree; }
+    CommonTree* commonTree() const { return m_commonTree; }
+
+private:
+    void browse();
+    void changeMaterialPath();
+    // Script shortcuts open through navigation's open-or-create.
+    void openScriptOrCreate(const QString& path);
+
+    MainWindow& m_window;
+    QComboBox* m_versionCombo = nullptr;
+    QComboBox* m_materialCombo = nullptr;
+    VersionTree* m_versionTree = nullptr;
+    CommonTree* m_commonTree = nullptr;
+};

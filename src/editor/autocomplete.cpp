@@ -1,0 +1,140 @@
+#include "editor/autocomplete.h"
+
+#include "common/gbk.h"
+#include "editor/codeeditor.h"
+#include "editor/documentworkspace.h"
+#include "editor/hintindex.h"
+#include "editor/hintlist.h"
+
+#include <QAction>
+#include <QKeyEvent>
+
+namespace {
+
+bool isTakeKey(int key)
+{
+    return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+} // namespace
+
+Autocomplete::Autocomplete(CodeEditor* editor, DocumentWorkspace* workspace, HintList* list,
+                           const HintIndex& index, QObject* parent)
+    : QObject(parent), m_editor(editor), m_list(list), m_index(index)
+{
+    // characterTyped comes after the document's modified mark is set.
+    connect(workspace, &DocumentWorkspace::characterTyped, this, [this] { onCharacterAdded(); });
+    m_editor->addKeyFilter([this](QKeyEvent* event) { return onEditorKey(event); });
+    connect(m_editor, &CodeEditor::leftButtonPressed, this, &Autocomplete::onEditorLeftButton);
+    connect(m_list, &HintList::takeRequested, this, &Autocomplete::takeFromList);
+    connect(m_list, &HintList::focusReturnRequested, this, [this] { m_editor->setFocus(); });
+    connect(m_list, &QAbstractItemView::doubleClicked, this, &Autocomplete::takeFromList);
+}
+
+void Autocomplete::onCharacterAdded()
+{
+    if (m_off)
+        return;
+    const long pos = m_editor->currentPos();
+    const long start = m_editor->wordStart(pos);
+    const long end = m_editor->wordEnd(pos);
+    const QByteArray word = m_editor->textRangeGbk(start, end);
+    if (word.isEmpty() || pos != end)
+        return;
+
+    const QList<HintEntry> results = m_index.Search(word);
+    m_list->setEntries(results);
+    if (results.isEmpty()) {
+        m_list->hide();
+        return;
+    }
+    // A list that is showing already stays where it is, so it does not jump while typing.
+    if (m_list->isHidden())
+        m_list->move(placementFor(m_editor->caretPoint()));
+    m_list->setCurrentRow(0);
+    m_list->show();
+    m_list->raise();
+}
+
+bool Autocomplete::onEditorKey(QKeyEvent* event)
+{
+    const int key = event->key();
+    const bool visible = m_list->isVisible();
+    if ((key == Qt::Key_Up || key == Qt::Key_Down) && visible) {
+        // Up advances too: the list is entered at the item after the current one either way.
+        m_list->setFocus();
+        m_list->advance();
+        return false;
+    }
+    if (isTakeKey(key) && visible)
+        takeCandidate();
+    m_list->hide();
+    return true;
+}
+
+void Autocomplete::onEditorLeftButton()
+{
+    m_list->hide();
+}
+
+bool Autocomplete::takeCandidate()
+{
+    const int row = m_list->currentRow();
+    const QByteArray word = row >= 0 ? m_list->entry(row).word : QByteArray();
+    if (word.isEmpty()) {
+        m_list->hide();
+        return false;
+    }
+    const long pos = m_editor->currentPos();
+    m_editor->setSel(m_editor->wordStart(pos), m_editor->wordEnd(pos));
+    m_editor->replaceSelectionUtf8(gbk::toUtf8(word));
+    m_list->hide();
+    return true;
+}
+
+void Autocomplete::takeFromList()
+{
+    if (takeCandidate())
+        m_editor->addTextUtf8(" ");
+    m_editor->setFocus();
+}
+
+QPoint Autocomplete::placementFor(const QPoint& caret) const
+{
+    if (m_placement)
+        return m_placement(caret);
+    QWidget* parent = m_list->parentWidget();
+    const QPoint at = parent ? m_editor->viewport()->mapTo(parent, caret) : caret;
+    return at + QPoint(0, 20);
+}
+
+void Autocomplete::attachSwitch(QAction* action)
+{
+    m_switch = action;
+    action->setCheckable(true);
+    connect(action, &QAction::triggered, this, &Autocomplete::pressSwitch);
+    applySwitchLook();
+}
+
+void Autocomplete::pressSwitch()
+{
+    if (!m_loaded && firstPressLoader) {
+        if (firstPressLoader())
+            m_loaded = true;
+        else
+            m_dimmed = false; // the flip below leaves the switch off
+    }
+    m_dimmed = !m_dimmed;
+    m_off = m_dimmed;
+    applySwitchLook();
+}
+
+void Autocomplete::applySwitchLook()
+{
+    if (!m_switch)
+        return;
+    // Qt has no indeterminate tool button. The switch is checkable, and its icon draws the
+    // unchecked state greyed, as the disabled state would, on a button that stays clickable.
+    m_switch->setChecked(!m_dimmed);
+    m_switch->setProperty("indeterminate", m_dimmed);
+}

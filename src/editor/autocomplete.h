@@ -1,0 +1,64 @@
+// Autocomplete: offers the HintIndex's candidates for the word before the caret while the user
+// types, in the hint list, and puts the chosen one in place of the word. Attached to one
+// editor, its document workspace and the hint list; the switch "使用词库" turns it on and off.
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <functional>
+
+class CodeEditor;
+class DocumentWorkspace;
+class HintIndex;
+class HintList;
+class QAction;
+class QKeyEvent;
+
+class Autocomplete : public QObject {
+    Q_OBJECT
+public:
+    // Where a hidden list goes: from the caret's position in the editor's client coordinates
+    // to the list's top-left in its parent's coordinates.
+    using Placement = std::function<QPoint(const QPoint& caret)>;
+
+    Autocomplete(CodeEditor* editor, DocumentWorkspace* workspace, HintList* list,
+                 const HintIndex& index, QObject* parent = nullptr);
+
+    // Without a placement the list goes 20 pixels below the caret's top.
+    void setPlacement(Placement placement) { m_placement = std::move(placement); }
+
+    // Runs on the first press of the switch (and on later presses until it has succeeded):
+    // loads the word library into the index and says whether that worked. When it fails the
+    // switch ends off.
+    std::function<bool()> firstPressLoader;
+
+    // The switch "使用词库". The action is unchecked, which its icon draws greyed, while the
+    // switch has the dimmed look, and checked otherwise; it starts dimmed.
+    void attachSwitch(QAction* action);
+    void pressSwitch();
+    bool AutocompleteOff() const { return m_off; }
+    bool switchDimmed() const { return m_dimmed; }
+
+    // The event handlers, public so that a test can drive them one by one.
+    void onCharacterAdded();
+    bool onEditorKey(QKeyEvent* event);   // false: the key does not reach the editor
+    void onEditorLeftButton();
+    // Takes the current candidate in place of the word around the caret; false when there was
+    // nothing to take (no current item, or an empty word), in which case the text is left alone.
+    bool takeCandidate();
+    void takeFromList();
+
+private:
+    QPoint placementFor(const QPoint& caret) const;
+    void applySwitchLook();
+
+    CodeEditor* m_editor;
+    HintList* m_list;
+    const HintIndex& m_index;
+    Placement m_placement;
+    QPointer<QAction> m_switch;
+    bool m_off = false;
+    bool m_dimmed = true;
+    bool m_loaded = false;
+};

@@ -1,0 +1,194 @@
+#include "versions/commontree.h"
+
+#include "common/paths.h"
+#include "common/platform.h"
+
+#include <QHeaderView>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+namespace {
+
+using Kind = CommonTree::Kind;
+
+// Item 0, 18 and 28 are headings at the top level; the others sit under the heading before them.
+const CommonTree::Fixed kItems[CommonTree::kFixedItems] = {
+    {"版本快捷修改", Kind::Heading, ""},
+    {"QManage(登录脚本)", Kind::Script, "\\Mir200\\Envir\\MapQuest_def\\QManage.txt"},
+    {"QFunction-0(功能脚本)", Kind::Script, "\\Mir200\\Envir\\Market_Def\\QFunction-0.txt"},
+    {"MerChant(功能NPC)", Kind::Script, "\\Mir200\\Envir\\MerChant.txt"},
+    {"MapInfo(地图文件)", Kind::Script, "\\Mir200\\Envir\\MapInfo.txt"},
+    {"MonGen(刷怪文件)", Kind::Script, "\\Mir200\\Envir\\MonGen.txt"},
+    {"AutoRunRobot(机器人调用)", Kind::Script, "\\Mir200\\Envir\\Robot_def\\AutoRunRobot.txt"},
+    {"RobotManage(机器人配置)", Kind::Script, "\\Mir200\\Envir\\Robot_def\\RobotManage.txt"},
+    {"QuestDiary(调用目录)", Kind::Folder, "\\Mir200\\Envir\\QuestDiary"},
+    {"Market_Def(NPC目录)", Kind::Folder, "\\Mir200\\Envir\\Market_Def"},
+    {"Envir(核心目录)", Kind::Folder, "\\Mir200\\Envir"},
+    {"Map(地图目录)", Kind::Folder, "\\Mir200\\map"},
+    {"MonItems(爆率目录)", Kind::Folder, "\\Mir200\\Envir\\MonItems"},
+    {"DB(数据库目录)", Kind::Folder, "\\Mud2\\DB"},
+    {"说明书", Kind::EngineTool, "说明书.chm"},
+    {"WIL编辑器", Kind::EngineTool, "WIL编辑器.exe"},
+    {"rarav", Kind::Tool, "rarav.exe"},
+    {"变量查询工具", Kind::Tool, "变量查询工具.exe"},
+    {"常用工具", Kind::Heading, ""},
+    {"多区批量更新", Kind::BatchUpdate, ""},
+    {"爆率工具", Kind::NamedTool, ".exe"},
+    {"手心输入法", Kind::NamedTool, ".exe"},
+    {"DBC32位", Kind::NamedTool, ".exe"},
+    {"DBC64", Kind::NamedTool, ".exe"},
+    {"可视化刷怪", Kind::NamedTool, ".exe"},
+    {"地图制作转换", Kind::NamedTool, ".exe"},
+    {"图片调整大小", Kind::NamedTool, ".exe"},
+    {"图片去水印", Kind::NamedTool, ".exe"},
+    {"其他工具", Kind::OtherTools, ""},
+};
+
+// Tool packages with these ids or lower are the fixed tools above, already in the tree.
+constexpr int kLastFixedToolId = 22;
+
+bool isHeading(int index) { return index == 0 || index == 18 || index == 28; }
+
+QString u8(const char* text) { return QString::fromUtf8(text); }
+
+// A version path as it is on disk, or as it would be created next to what exists.
+QString onDisk(const QString& path)
+{
+    const QString real = paths::resolveExisting(path);
+    return real.isEmpty() ? paths::resolveExistingPrefix(path) : real;
+}
+
+} // namespace
+
+const CommonTree::Fixed& CommonTree::fixedItem(int index)
+{
+    return kItems[index];
+}
+
+CommonTree::CommonTree(QTreeWidget* tree, Platform& platform, Hooks hooks, QObject* parent)
+    : QObject(parent), m_tree(tree), m_platform(platform), m_hooks(std::move(hooks))
+{
+    m_tree->setHeaderHidden(true);
+    m_tree->header()->setStretchLastSection(false);
+    m_tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    populate();
+    connect(m_tree, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem* item) { activate(item); });
+}
+
+void CommonTree::populate()
+{
+    m_tree->clear();
+    QTreeWidgetItem* heading = nullptr;
+    for (int i = 0; i < kFixedItems; ++i) {
+        auto* item = new QTreeWidgetItem(QStringList(u8(kItems[i].text)));
+        if (isHeading(i)) {
+            m_tree->addTopLevelItem(item);
+            heading = item;
+        } else {
+            heading->addChild(item);
+        }
+    }
+    m_tree->expandAll();
+}
+
+QTreeWidgetItem* CommonTree::itemAt(int index) const
+{
+    int i = 0;
+    for (QTreeWidgetItemIterator it(m_tree); *it; ++it, ++i) {
+        if (i == index)
+            return *it;
+    }
+    return nullptr;
+}
+
+int CommonTree::indexOf(const QTreeWidgetItem* item) const
+{
+    if (!item)
+        return -1;
+    int i = 0;
+    for (QTreeWidgetItemIterator it(m_tree); *it; ++it, ++i) {
+        if (*it == item)
+            return i;
+    }
+    return -1;
+}
+
+int CommonTree::itemCount() const
+{
+    int n = 0;
+    for (QTreeWidgetItemIterator it(m_tree); *it; ++it)
+        ++n;
+    return n;
+}
+
+void CommonTree::activate(QTreeWidgetItem* item)
+{
+    const QString versionPath = m_hooks.versionPath ? m_hooks.versionPath() : QString();
+    if (!paths::existsIgnoringCase(versionPath)) {
+        OpenPathOrCreate(m_platform, versionPath);
+        return;
+    }
+    const int index = indexOf(item);
+    if (index < 0)
+        return;
+    auto runTool = [this](const QString& fileName) {
+        if (m_hooks.runTool)
+            m_hooks.runTool(fileName);
+    };
+    if (index >= kFixedItems) {
+        runTool(item->text(0) + QStringLiteral(".zip"));
+        return;
+    }
+    const Fixed& fixed = kItems[index];
+    switch (fixed.kind) {
+    case Kind::Heading:
+        break;
+    case Kind::Script:
+        if (m_hooks.openScript)
+            m_hooks.openScript(onDisk(paths::join(versionPath, u8(fixed.argument))));
+        break;
+    case Kind::Folder:
+        OpenPathOrCreate(m_platform, paths::join(versionPath, u8(fixed.argument)));
+        break;
+    case Kind::Tool:
+        runTool(u8(fixed.argument));
+        break;
+    case Kind::EngineTool:
+        runTool((m_hooks.engineKind ? m_hooks.engineKind() : QString()) + u8(fixed.argument));
+        break;
+    case Kind::NamedTool:
+        // The name is the item's text at the time of the double click.
+        runTool(item->text(0) + u8(fixed.argument));
+        break;
+    case Kind::BatchUpdate:
+        if (m_hooks.openBatchUpdate)
+            m_hooks.openBatchUpdate();
+        break;
+    case Kind::OtherTools:
+        // Loaded once per run: only while no package has been added yet.
+        if (itemCount() == kFixedItems)
+            LoadOtherTools();
+        break;
+    }
+}
+
+void CommonTree::LoadOtherTools()
+{
+    if (!m_hooks.toolPackages)
+        return;
+    const std::optional<QList<ToolPackage>> packages = m_hooks.toolPackages();
+    if (!packages)
+        return;
+    QTreeWidgetItem* otherTools = itemAt(kOtherToolsItem);
+    if (!otherTools)
+        return;
+    for (const ToolPackage& package : *packages) {
+        if (package.id <= kLastFixedToolId)
+            continue;
+        // The text shown is the title up to its first full stop; an empty title shows nothing.
+        if (package.title.isEmpty())
+            continue;
+        otherTools->addChild(new QTreeWidgetItem(QStringList(package.title.section(QLatin1Char('.'), 0, 0))));
+    }
+}

@@ -1,0 +1,15 @@
+// Listing one level of a version folder for the version tree: its subfolders, then its files,
+// each in the order the file system returns them. Runs on any thread.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+struct FolderLevel {
+    QStringList folders;  // "." and ".." left out
+    QStringList files;    // hidden and system files included
+};
+
+// Lists `folder` (native or "\"-separated; letter case is matched the way Windows does).
+// A missing or unreadable folder gives an empty level.
+FolderLevel ListFolderLevel(const QString& folder);
