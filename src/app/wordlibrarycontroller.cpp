@@ -2,19 +2,15 @@
 
 #include "app/accountcontroller.h"
 #include "app/actionids.h"
+#include "app/autocompletecontroller.h"
 #include "app/mainwindow.h"
 #include "common/gbk.h"
 #include "common/platform.h"
+#include "editor/autocomplete.h"
 #include "editor/codeeditor.h"
 #include "remote/wordadminwindow.h"
 #include "remote/wordlibrary.h"
 #include "remote/wordlibrarymodel.h"
-
-#if __has_include("app/autocompletecontroller.h")
-#include "app/autocompletecontroller.h"
-#include "editor/autocomplete.h"
-#define KORVANE_HAVE_AUTOCOMPLETE 1
-#endif
 
 #include <QAction>
 #include <QApplication>
@@ -62,10 +58,8 @@ WordLibraryController* WordLibraryController::of(const MainWindow& window)
 
 void WordLibraryController::attachToAutocomplete()
 {
-#ifdef KORVANE_HAVE_AUTOCOMPLETE
     if (AutocompleteController* ac = AutocompleteController::of(m_window))
         ac->autocomplete()->firstPressLoader = [this] { return loadOnFirstPress(); };
-#endif
 }
 
 bool WordLibraryController::loadOnFirstPress()
@@ -76,12 +70,9 @@ bool WordLibraryController::loadOnFirstPress()
     {
         BusyCursor busy;
         loaded = LoadWordLibrary(m_settings, m_library);
-#ifdef KORVANE_HAVE_AUTOCOMPLETE
-        if (loaded) {
-            if (AutocompleteController* ac = AutocompleteController::of(m_window))
-                FeedAutocomplete(m_library, gbk::encode(m_window.state().engineKind), ac->hintIndex());
-        }
-#endif
+        AutocompleteController* ac = AutocompleteController::of(m_window);
+        if (loaded && ac)
+            FeedAutocomplete(m_library, gbk::encode(m_window.state().engineKind), ac->hintIndex());
     }
     m_model->reload();
     if (!loaded)

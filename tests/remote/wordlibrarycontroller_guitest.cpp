@@ -3,11 +3,14 @@
 // list and its search box, and the signed-in account in the status bar.
 #include "app/accountcontroller.h"
 #include "app/actionids.h"
+#include "app/autocompletecontroller.h"
 #include "app/mainwindow.h"
 #include "app/wordlibrarycontroller.h"
 #include "common/gbk.h"
 #include "common/profilefile.h"
+#include "editor/autocomplete.h"
 #include "editor/codeeditor.h"
+#include "editor/hintlist.h"
 #include "remote/accountsignin.h"
 #include "remote/wordadminwindow.h"
 #include "support/scriptedplatform.h"
@@ -215,15 +218,58 @@ private slots:
         m_site->run("DELETE FROM `dy_jiaobenciku_field` WHERE `aid` = 9999");
     }
 
-    void failedLoadSaysSo()
+    void useLibrarySwitchLoadsOnceAndOffersTheEnginesCommands()
+    {
+        QAction* useLibrary = m_window->action(ActionId::UseLibrary);
+        AutocompleteController* ac = AutocompleteController::of(*m_window);
+        QVERIFY(useLibrary && ac);
+        QVERIFY(!useLibrary->isChecked()); // dimmed at start
+        QCOMPARE(m_window->state().engineKind, u("GOM"));
+
+        useLibrary->trigger();
+        QVERIFY(useLibrary->isChecked());
+        QVERIFY(!ac->autocomplete()->AutocompleteOff());
+        QVERIFY(m_platform.messageTexts().isEmpty());
+        const int offered = m_site->value("SELECT COUNT(*) FROM `dy_jiaobenciku_field` WHERE `suoshukaifang` = 0 "
+                                          "AND `suoshuyinqing` IN ('GOM', '通用')").toInt();
+        QCOMPARE(ac->hintIndex().size(), offered);
+
+        CodeEditor* editor = m_window->editor();
+        editor->setFocus();
+        QTest::keyClicks(editor, QStringLiteral("checkle"));
+        HintList* list = ac->hintList();
+        QVERIFY(list->isVisible());
+        QStringList shown;
+        for (int r = 0; r < list->count(); ++r)
+            shown << QString::fromLatin1(list->entry(r).word);
+        QCOMPARE(shown, (QStringList{u("CHECKLEVEL"), u("CHECKLEVELEX")}));
+        QCOMPARE(list->entry(0).kind, 2);
+        QTest::keyClick(editor, Qt::Key_Escape);
+
+        // Off and on again: no second load.
+        useLibrary->trigger();
+        QVERIFY(!useLibrary->isChecked());
+        QVERIFY(ac->autocomplete()->AutocompleteOff());
+        useLibrary->trigger();
+        QVERIFY(useLibrary->isChecked());
+        QCOMPARE(ac->hintIndex().size(), offered);
+    }
+
+    void failedLoadSaysSoAndLeavesTheSwitchOff()
     {
         m_window.reset();
         m_dir = std::make_unique<QTemporaryDir>();
         openWindow(TestSite::deadSettings());
-        WordLibraryController* words = WordLibraryController::of(*m_window);
-        QVERIFY(!words->loadOnFirstPress());
+        QAction* useLibrary = m_window->action(ActionId::UseLibrary);
+        useLibrary->trigger();
         QCOMPARE(m_platform.messageTexts(), QStringList{u("远程词库连接失败")});
-        QVERIFY(words->library().isEmpty());
+        QVERIFY(!useLibrary->isChecked());
+        QVERIFY(AutocompleteController::of(*m_window)->autocomplete()->AutocompleteOff());
+        QVERIFY(WordLibraryController::of(*m_window)->library().isEmpty());
+        // The next press tries again.
+        useLibrary->trigger();
+        QCOMPARE(m_platform.messageTexts().size(), 2);
+        QVERIFY(!useLibrary->isChecked());
     }
 
     void cleanupTestCase() { m_site.reset(); }
