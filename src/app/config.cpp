@@ -2,28 +2,27 @@
 
 #include "common/gbk.h"
 #include "common/paths.h"
+#include "remote/remotesettings.h"
 
 #include <QDir>
 #include <QFile>
 
-// Both come from the build (src/app/CMakeLists.txt), where their defaults live.
-#if !defined(KORVANE_WEBSITE_URL) || !defined(KORVANE_CONTACT_NUMBER)
-#error "KORVANE_WEBSITE_URL and KORVANE_CONTACT_NUMBER must be defined by the build"
+// The contact number comes from the build (src/app/CMakeLists.txt), where its default lives.
+#if !defined(KORVANE_CONTACT_NUMBER)
+#error "KORVANE_CONTACT_NUMBER must be defined by the build"
 #endif
 
-QString SiteInfo::websiteAddress()
+QString SiteInfo::websiteAddress(const QString& dataDirectory)
 {
-    QString address = QString::fromUtf8(KORVANE_WEBSITE_URL);
-    while (address.endsWith(QLatin1Char('/')))
-        address.chop(1);
-    return address;
+    return RemoteSettings::load(dataDirectory).websiteUrl;
 }
 
 QString SiteInfo::contactNumber() { return QString::fromUtf8(KORVANE_CONTACT_NUMBER); }
 
-QString SiteInfo::statusText()
+QString SiteInfo::statusText(const QString& dataDirectory)
 {
-    return QString::fromUtf8("官方网站：%1    联系电话：%2").arg(websiteAddress(), contactNumber());
+    return QString::fromUtf8("官方网站：%1    联系电话：%2")
+        .arg(websiteAddress(dataDirectory), contactNumber());
 }
 
 QString Config::section() { return QString::fromUtf8("配置文件"); }

@@ -8,13 +8,14 @@
 
 #include <QString>
 
-// The website the program belongs to; the help pages live under it. The build may give
-// another address (CMake cache variable KORVANE_WEBSITE_URL).
+// The website the program belongs to; the help pages live under it. Its address is the one
+// the remote settings give (the build's default, or "remote.ini" in the data folder), so the
+// status bar, the help page and the registration page always name the same site.
 struct SiteInfo {
-    static QString websiteAddress();
+    static QString websiteAddress(const QString& dataDirectory);
     static QString contactNumber();
     // The one information pane of "状态条1".
-    static QString statusText();
+    static QString statusText(const QString& dataDirectory);
 };
 
 class Config {

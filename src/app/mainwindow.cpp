@@ -105,7 +105,7 @@ MainWindow::MainWindow(Platform& platform, const QString& startDirectory, QWidge
     m_config.ensureFile();
     readSettings();
 
-    auto* pane = new QLabel(SiteInfo::statusText(), status);
+    auto* pane = new QLabel(SiteInfo::statusText(m_state.dataDirectory), status);
     pane->setObjectName(QStringLiteral("statusPane"));
     pane->setFixedWidth(500);
     status->addWidget(pane);
@@ -311,7 +311,7 @@ void MainWindow::wireActions()
         m_paneSizes.bottomToggled(action(ActionId::ToggleBottom)->isChecked());
         layoutPanes();
     });
-    on(HelpCustomize, [this] { m_platform.openPath(SiteInfo::websiteAddress() + QStringLiteral("/26_4.html")); });
+    on(HelpCustomize, [this] { m_platform.openPath(SiteInfo::websiteAddress(m_state.dataDirectory) + QStringLiteral("/26_4.html")); });
 
     connect(docs, &DocumentWorkspace::windowCaptionChanged, this, &QWidget::setWindowTitle);
     connect(docs, &DocumentWorkspace::tabContextMenuRequested, this,

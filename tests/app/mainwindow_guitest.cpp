@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -103,7 +104,7 @@ private slots:
         const QList<QLabel*> panes = status->findChildren<QLabel*>();
         QCOMPARE(panes.size(), 1);
         QCOMPARE(panes.first()->width(), 500);
-        QVERIFY(panes.first()->text().contains(SiteInfo::websiteAddress()));
+        QVERIFY(panes.first()->text().contains(SiteInfo::websiteAddress(window->state().dataDirectory)));
         QCOMPARE(window->size(), QSize(923, 614));
     }
 
@@ -232,10 +233,19 @@ private slots:
 
     void helpPageAndCalculator()
     {
+        // The help page lives on the website the remote settings name, so a deployment's
+        // remote.ini moves it together with the status bar and the registration page.
+        QDir(m_dir->path()).mkpath(u("Korvane传奇编辑器"));
+        QFile ini(m_dir->path() + u("/Korvane传奇编辑器/remote.ini"));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[website]\r\nurl=http://site.example:81/\r\n");
+        ini.close();
         auto window = start();
         window->action(ActionId::HelpCustomize)->trigger();
         QCOMPARE(m_platform.calls.last().kind, u("openPath"));
-        QCOMPARE(m_platform.calls.last().text, SiteInfo::websiteAddress() + u("/26_4.html"));
+        QCOMPARE(m_platform.calls.last().text, u("http://site.example:81/26_4.html"));
+        QVERIFY(named<QStatusBar>(*window, "状态条1")->findChild<QLabel*>()->text().contains(
+            u("http://site.example:81")));
 
         m_platform.clear();
         named<QPushButton>(*window, "计算器")->click();
