@@ -37,7 +37,7 @@ void FindController::openFindWindow()
     if (!m_findWindow) {
         m_findWindow = new FindWindow(m_findHistory, m_windowParent);
         connect(m_findWindow, &FindWindow::findRequested, this,
-                &FindController::searchFromFindWindow);
+                [this] { searchFrom(m_findWindow.data(), m_findHistory, true); });
     }
     m_findWindow->setSearchText(QString::fromUtf8(m_editor->selectedTextUtf8()));
     m_findWindow->show();
@@ -50,7 +50,7 @@ void FindController::openReplaceWindow()
     if (!m_replaceWindow) {
         m_replaceWindow = new ReplaceWindow(m_replaceHistory, m_windowParent);
         connect(m_replaceWindow, &ReplaceWindow::findRequested, this,
-                &FindController::searchFromReplaceWindow);
+                [this] { searchFrom(m_replaceWindow.data(), m_replaceHistory, false); });
         connect(m_replaceWindow, &ReplaceWindow::replaceRequested, this,
                 &FindController::replaceSelection);
         connect(m_replaceWindow, &ReplaceWindow::replaceAllRequested, this,
@@ -62,41 +62,23 @@ void FindController::openReplaceWindow()
     m_replaceWindow->activateWindow();
 }
 
-void FindController::searchFromFindWindow()
+template <class Window>
+void FindController::searchFrom(Window* window, QStringList& history, bool keepForRepeats)
 {
-    FindWindow* window = m_findWindow;
     if (!window)
         return;
     const QString typed = window->searchText();
     const QByteArray utf8 = typed.toUtf8();
     if (utf8.isEmpty())
         return;
-    if (!m_findHistory.contains(typed)) {
-        m_findHistory.append(typed);
+    if (!history.contains(typed)) {
+        history.append(typed);
         window->addToHistory(typed);
     }
-    m_state = FindState{utf8, typed, window->options()};
-    if (!searchAndSelect(utf8, window->direction(), m_state.options)) {
-        reportNotFound(typed, window);
-        return;
-    }
-    enableRepeats();
-}
-
-void FindController::searchFromReplaceWindow()
-{
-    ReplaceWindow* window = m_replaceWindow;
-    if (!window)
-        return;
-    const QString typed = window->searchText();
-    const QByteArray utf8 = typed.toUtf8();
-    if (utf8.isEmpty())
-        return;
-    if (!m_replaceHistory.contains(typed)) {
-        m_replaceHistory.append(typed);
-        window->addToHistory(typed);
-    }
-    if (!searchAndSelect(utf8, window->direction(), window->options())) {
+    const findsearch::Options options = window->options();
+    if (keepForRepeats)
+        m_state = FindState{utf8, typed, options};
+    if (!searchAndSelect(utf8, window->direction(), options)) {
         reportNotFound(typed, window);
         return;
     }
@@ -115,7 +97,7 @@ void FindController::replaceSelection()
         else
             m_editor->replaceSelectionUtf8(replacement.toUtf8());
     }
-    searchFromReplaceWindow();
+    searchFrom(m_replaceWindow.data(), m_replaceHistory, false);
 }
 
 void FindController::replaceAll()
@@ -152,29 +134,23 @@ void FindController::replaceAll()
     m_editor->SendScintilla(QsciScintillaBase::SCI_ENDUNDOACTION);
 }
 
-void FindController::findNext()
-{
-    if (m_previous)
-        m_previous->setEnabled(true);
-    if (m_state.utf8.isEmpty())
-        return;
-    if (!searchAndSelect(m_state.utf8, findsearch::Direction::Down, m_state.options)) {
-        reportNotFound(m_state.typed, nullptr);
-        if (m_next)
-            m_next->setEnabled(false);
-    }
-}
+void FindController::findNext() { repeatSearch(findsearch::Direction::Down); }
 
-void FindController::findPrevious()
+void FindController::findPrevious() { repeatSearch(findsearch::Direction::Up); }
+
+void FindController::repeatSearch(findsearch::Direction direction)
 {
-    if (m_next)
-        m_next->setEnabled(true);
+    const bool down = direction == findsearch::Direction::Down;
+    QPointer<QAction>& self = down ? m_next : m_previous;
+    QPointer<QAction>& other = down ? m_previous : m_next;
+    if (other)
+        other->setEnabled(true);
     if (m_state.utf8.isEmpty())
         return;
-    if (!searchAndSelect(m_state.utf8, findsearch::Direction::Up, m_state.options)) {
+    if (!searchAndSelect(m_state.utf8, direction, m_state.options)) {
         reportNotFound(m_state.typed, nullptr);
-        if (m_previous)
-            m_previous->setEnabled(false);
+        if (self)
+            self->setEnabled(false);
     }
 }
 

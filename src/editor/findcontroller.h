@@ -46,8 +46,13 @@ public:
     ReplaceWindow* replaceWindow() const { return m_replaceWindow; }
 
 private:
-    void searchFromFindWindow();
-    void searchFromReplaceWindow();
+    // Searches for what `window` holds, adding a new text to `history` and to the window's
+    // list. Only a search from the find window is kept in FindState for "下一处"/"上一处".
+    template <class Window>
+    void searchFrom(Window* window, QStringList& history, bool keepForRepeats);
+    // "下一处" (down) or "上一处" (up): repeats the kept search. The other item is enabled
+    // again; this one is disabled when nothing more is found.
+    void repeatSearch(findsearch::Direction direction);
     void replaceSelection();
     void replaceAll();
 

@@ -3,15 +3,13 @@
 #pragma once
 
 #include "editor/findsearch.h"
+#include "editor/findwidgets.h"
 
 #include <QStringList>
 #include <QWidget>
 
-class QAbstractButton;
 class QCheckBox;
-class QComboBox;
 class QPushButton;
-class QRadioButton;
 
 class FindWindow : public QWidget {
     Q_OBJECT
@@ -30,19 +28,10 @@ signals:
     void findRequested();
 
 private:
-    QComboBox* m_searchBox;
+    FindWidgets m_common;
     QCheckBox* m_wholeWord;
     QCheckBox* m_matchCase;
     QCheckBox* m_wrapAround;
-    QRadioButton* m_up;
-    QRadioButton* m_down;
     QPushButton* m_find;
     QPushButton* m_close;
 };
-
-// While `button` has the keyboard focus, the letter `key` clicks it (the "(F)" and "(D)" of the
-// button captions).
-void clickOnKey(QAbstractButton* button, int key);
-
-// Puts a tool window on top of the others, or takes that away, keeping it shown.
-void setStaysOnTop(QWidget* window, bool onTop);

@@ -1,16 +1,12 @@
 #include "editor/replacewindow.h"
 
-#include "editor/findwindow.h"
-
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -18,21 +14,10 @@ QString u8(const char* text) { return QString::fromUtf8(text); }
 } // namespace
 
 ReplaceWindow::ReplaceWindow(const QStringList& history, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint
-                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QWidget(parent, findToolWindowFlags())
 {
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(u8("替换…"));
-    setObjectName(u8("替换…"));
-
-    auto* searchLabel = new QLabel(u8("查找内容："), this);
-    m_searchBox = new QComboBox(this);
-    m_searchBox->setObjectName(u8("组合框_查找内容"));
-    m_searchBox->setEditable(true);
-    m_searchBox->setInsertPolicy(QComboBox::NoInsert);
-    m_searchBox->addItems(history);
-    m_searchBox->setMinimumWidth(220);
-    searchLabel->setBuddy(m_searchBox);
+    setUpFindToolWindow(this, u8("替换…"));
+    m_common.createSearchBox(this, history);
 
     auto* replaceLabel = new QLabel(u8("替换内容："), this);
     m_replacement = new QLineEdit(this);
@@ -42,16 +27,7 @@ ReplaceWindow::ReplaceWindow(const QStringList& history, QWidget* parent)
     m_matchCase = new QCheckBox(u8("区分大小写"), this);
     m_matchCase->setObjectName(u8("区分大小写"));
 
-    auto* directionBox = new QGroupBox(u8("方向"), this);
-    directionBox->setObjectName(u8("方向"));
-    m_up = new QRadioButton(u8("向上"), directionBox);
-    m_up->setObjectName(u8("单选框_向上"));
-    m_down = new QRadioButton(u8("向下"), directionBox);
-    m_down->setObjectName(u8("单选框_向下"));
-    m_down->setChecked(true);
-    auto* directionLayout = new QHBoxLayout(directionBox);
-    directionLayout->addWidget(m_up);
-    directionLayout->addWidget(m_down);
+    m_common.createDirectionBox(this);
 
     auto* find = new QPushButton(u8("查找下一个(F)"), this);
     find->setObjectName(u8("查找下一个(F)"));
@@ -72,12 +48,12 @@ ReplaceWindow::ReplaceWindow(const QStringList& history, QWidget* parent)
     buttons->addStretch();
 
     auto* grid = new QGridLayout(this);
-    grid->addWidget(searchLabel, 0, 0);
-    grid->addWidget(m_searchBox, 0, 1, 1, 2);
+    grid->addWidget(m_common.searchLabel(), 0, 0);
+    grid->addWidget(m_common.searchBox(), 0, 1, 1, 2);
     grid->addWidget(replaceLabel, 1, 0);
     grid->addWidget(m_replacement, 1, 1, 1, 2);
     grid->addWidget(m_matchCase, 2, 0, 1, 2, Qt::AlignBottom);
-    grid->addWidget(directionBox, 2, 2);
+    grid->addWidget(m_common.directionBox(), 2, 2);
     grid->addLayout(buttons, 0, 3, 3, 1);
 
     connect(find, &QPushButton::clicked, this, &ReplaceWindow::findRequested);
@@ -87,23 +63,15 @@ ReplaceWindow::ReplaceWindow(const QStringList& history, QWidget* parent)
     setFixedSize(sizeHint());
 }
 
-QString ReplaceWindow::searchText() const { return m_searchBox->currentText(); }
+QString ReplaceWindow::searchText() const { return m_common.searchText(); }
 
-void ReplaceWindow::setSearchText(const QString& text) { m_searchBox->setEditText(text); }
+void ReplaceWindow::setSearchText(const QString& text) { m_common.setSearchText(text); }
 
-void ReplaceWindow::addToHistory(const QString& text)
-{
-    const QString current = m_searchBox->currentText();
-    m_searchBox->addItem(text);
-    m_searchBox->setEditText(current);
-}
+void ReplaceWindow::addToHistory(const QString& text) { m_common.addToHistory(text); }
 
 QString ReplaceWindow::replacementText() const { return m_replacement->text(); }
 
-findsearch::Direction ReplaceWindow::direction() const
-{
-    return m_down->isChecked() ? findsearch::Direction::Down : findsearch::Direction::Up;
-}
+findsearch::Direction ReplaceWindow::direction() const { return m_common.direction(); }
 
 findsearch::Options ReplaceWindow::options() const
 {

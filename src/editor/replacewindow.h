@@ -4,15 +4,14 @@
 #pragma once
 
 #include "editor/findsearch.h"
+#include "editor/findwidgets.h"
 
 #include <QStringList>
 #include <QWidget>
 
 class QCheckBox;
-class QComboBox;
 class QLineEdit;
 class QPushButton;
-class QRadioButton;
 
 class ReplaceWindow : public QWidget {
     Q_OBJECT
@@ -34,9 +33,7 @@ signals:
     void replaceAllRequested();
 
 private:
-    QComboBox* m_searchBox;
+    FindWidgets m_common;
     QLineEdit* m_replacement;
     QCheckBox* m_matchCase;
-    QRadioButton* m_up;
-    QRadioButton* m_down;
 };

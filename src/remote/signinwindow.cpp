@@ -1,5 +1,6 @@
 #include "remote/signinwindow.h"
 
+#include "common/busycursor.h"
 #include "common/gbk.h"
 #include "common/platform.h"
 #include "common/profilefile.h"
@@ -22,12 +23,6 @@ QString u(const char* utf8)
 {
     return QString::fromUtf8(utf8);
 }
-
-// The window does not answer while the server is asked; the cursor says so.
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 

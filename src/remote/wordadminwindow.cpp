@@ -1,5 +1,6 @@
 #include "remote/wordadminwindow.h"
 
+#include "common/busycursor.h"
 #include "common/gbk.h"
 #include "common/platform.h"
 
@@ -18,11 +19,6 @@ QString u(const char* utf8)
 {
     return QString::fromUtf8(utf8);
 }
-
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 QComboBox* comboBox(QWidget* parent, const char* name, std::initializer_list<const char*> items)
 {

@@ -1,9 +1,7 @@
 // The replace window "替换…": its search, "替换(D)", "全部替换" and what it leaves alone.
 #include "common/gbk.h"
-#include "editor/codeeditor.h"
-#include "editor/findcontroller.h"
+#include "findfixture.h"
 #include "editor/replacewindow.h"
-#include "support/scriptedplatform.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -14,64 +12,23 @@
 #include <QRadioButton>
 #include <QtTest>
 
-namespace {
-QString u8(const char* text) { return QString::fromUtf8(text); }
-} // namespace
-
-class FindReplaceTest : public QObject {
+class FindReplaceTest : public FindFixture {
     Q_OBJECT
 
 private:
-    QWidget* m_host = nullptr;
-    CodeEditor* m_editor = nullptr;
-    QAction* m_next = nullptr;
-    QAction* m_previous = nullptr;
-    ScriptedPlatform* m_platform = nullptr;
-    FindController* m_controller = nullptr;
-
     ReplaceWindow* window() const { return m_controller->replaceWindow(); }
-    template <typename T> T* control(const char* name) const
-    {
-        T* widget = window()->findChild<T*>(u8(name));
-        if (!widget)
-            qFatal("no control %s", name);
-        return widget;
-    }
-    void setDocument(const QByteArray& utf8)
-    {
-        m_editor->clearAll();
-        m_editor->addTextUtf8(utf8);
-        m_editor->gotoPos(0);
-    }
+    QWidget* toolWindow() const override { return window(); }
     void fill(const QString& search, const QString& replacement)
     {
         control<QComboBox>("组合框_查找内容")->setEditText(search);
         control<QLineEdit>("编辑框1")->setText(replacement);
     }
     void click(const char* button) { control<QPushButton>(button)->click(); }
-    QPair<long, long> selection() const
-    {
-        return {m_editor->selectionStart(), m_editor->selectionEnd()};
-    }
 
 private slots:
-    void init()
-    {
-        m_host = new QWidget;
-        m_editor = new CodeEditor(m_host);
-        m_next = new QAction(u8("下一处"), m_host);
-        m_previous = new QAction(u8("上一处"), m_host);
-        m_platform = new ScriptedPlatform;
-        m_controller = new FindController(m_editor, *m_platform, m_host, m_next, m_previous, m_host);
-        m_host->show();
-    }
+    void init() { setUpFind(); }
 
-    void cleanup()
-    {
-        delete m_host;
-        delete m_platform;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void cleanup() { tearDownFind(); }
 
     void opensWithTheSelectionAndItsOwnControls()
     {

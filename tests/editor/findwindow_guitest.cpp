@@ -1,8 +1,6 @@
 // The find window "查找…" with "下一处" and "上一处": what the user sees and what each click does.
-#include "editor/codeeditor.h"
-#include "editor/findcontroller.h"
+#include "findfixture.h"
 #include "editor/findwindow.h"
-#include "support/scriptedplatform.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -12,67 +10,22 @@
 #include <QRadioButton>
 #include <QtTest>
 
-namespace {
-QString u8(const char* text) { return QString::fromUtf8(text); }
-} // namespace
-
-class FindWindowTest : public QObject {
+class FindWindowTest : public FindFixture {
     Q_OBJECT
 
 private:
-    QWidget* m_host = nullptr;
-    CodeEditor* m_editor = nullptr;
-    QAction* m_next = nullptr;
-    QAction* m_previous = nullptr;
-    ScriptedPlatform* m_platform = nullptr;
-    FindController* m_controller = nullptr;
-
     FindWindow* window() const { return m_controller->findWindow(); }
-    template <typename T> T* control(const char* name) const
-    {
-        T* widget = window()->findChild<T*>(u8(name));
-        if (!widget)
-            qFatal("no control %s", name);
-        return widget;
-    }
-    void setDocument(const char* utf8)
-    {
-        m_editor->clearAll();
-        m_editor->addTextUtf8(utf8);
-        m_editor->gotoPos(0);
-    }
+    QWidget* toolWindow() const override { return window(); }
     void search(const QString& text)
     {
         control<QComboBox>("组合框_查找内容")->setEditText(text);
         control<QPushButton>("查找(F)")->click();
     }
-    QPair<long, long> selection() const
-    {
-        return {m_editor->selectionStart(), m_editor->selectionEnd()};
-    }
-    static void deleteClosedWindows()
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
 
 private slots:
-    void init()
-    {
-        m_host = new QWidget;
-        m_editor = new CodeEditor(m_host);
-        m_next = new QAction(u8("下一处"), m_host);
-        m_previous = new QAction(u8("上一处"), m_host);
-        m_platform = new ScriptedPlatform;
-        m_controller = new FindController(m_editor, *m_platform, m_host, m_next, m_previous, m_host);
-        m_host->show();
-    }
+    void init() { setUpFind(); }
 
-    void cleanup()
-    {
-        delete m_host;
-        delete m_platform;
-        deleteClosedWindows();
-    }
+    void cleanup() { tearDownFind(); }
 
     void opensOnTopWithTheSelectionInTheBox()
     {

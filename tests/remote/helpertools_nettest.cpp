@@ -14,13 +14,6 @@ namespace {
 
 QString u8(const char* s) { return QString::fromUtf8(s); }
 
-void setAnswers(ScriptedPlatform& platform, std::initializer_list<Platform::Answer> answers)
-{
-    platform.answers.clear();
-    for (Platform::Answer a : answers)
-        platform.answers.enqueue(a);
-}
-
 // What the progress window showed when its transfer was over (or when it had none).
 struct WindowSeen {
     QString caption;
@@ -99,7 +92,7 @@ TEST_F(HelperToolsNet, AMissingToolIsAskedForFetchedAndOpenedAfterConsent)
         platform.clear();
         events.clear();
         products = QList<ProductRow>{{23, name, address}};
-        setAnswers(platform, {Platform::Answer::Yes, Platform::Answer::Yes});
+        platform.setAnswers({Platform::Answer::Yes, Platform::Answer::Yes});
         tools.RunHelperTool(name);
 
         const QString file = QDir(materialPath).filePath(name);
@@ -127,7 +120,7 @@ TEST_F(HelperToolsNet, AFetchedFileIsNotOpenedWithoutConsentButStaysForNextTime)
 {
     const QString name = u8("简易网站服务器.exe");
     products = QList<ProductRow>{{23, name, servers->http(u8("/files/") + name)}};
-    setAnswers(platform, {Platform::Answer::Yes, Platform::Answer::No});
+    platform.setAnswers({Platform::Answer::Yes, Platform::Answer::No});
     tools.RunHelperTool(name);
     EXPECT_TRUE(opened(platform).isEmpty());
     EXPECT_TRUE(QFileInfo::exists(QDir(materialPath).filePath(name)));
@@ -147,7 +140,7 @@ TEST_F(HelperToolsNet, TheTitleMustMatchExactlyAndTheFirstProductWins)
     products = QList<ProductRow>{{23, u8("简易网站服务器.EXE"), good},
                                  {24, u8("简易网站服务器.exe"), good},
                                  {25, u8("简易网站服务器.exe"), missing}};
-    setAnswers(platform, {Platform::Answer::Yes});
+    platform.setAnswers({Platform::Answer::Yes});
     tools.RunHelperTool(u8("简易网站服务器.EXE"));
     EXPECT_EQ(seen.state, DownloadProgress::State::Succeeded);
     EXPECT_EQ(tools.pendingAddress(), good);
@@ -156,7 +149,7 @@ TEST_F(HelperToolsNet, TheTitleMustMatchExactlyAndTheFirstProductWins)
     QDir(materialPath).removeRecursively();
     platform.clear();
     events.clear();
-    setAnswers(platform, {Platform::Answer::Yes});
+    platform.setAnswers({Platform::Answer::Yes});
     tools.RunHelperTool(u8("简易网站服务器.Exe"));
     EXPECT_EQ(seen.state, DownloadProgress::State::NoAddress);
     EXPECT_EQ(seen.caption, u8("简易网站服务器.Exe下载链接不存在"));
@@ -181,7 +174,7 @@ TEST_F(HelperToolsNet, FailedFetchesAreReportedAndLeaveNoFile)
         SCOPED_TRACE(c.what);
         platform.clear();
         products = QList<ProductRow>{{23, name, c.address}};
-        setAnswers(platform, {Platform::Answer::Yes});
+        platform.setAnswers({Platform::Answer::Yes});
         tools.RunHelperTool(name);
         EXPECT_EQ(seen.state, DownloadProgress::State::Failed);
         EXPECT_TRUE(seen.label.startsWith(name + u8("下载失败：")));
@@ -196,16 +189,16 @@ TEST_F(HelperToolsNet, DecliningAContentFileLeavesTheNextToolOnTheToolList)
 {
     const QString content = u8("GOM_开区配置项_170复古.TXT");
     contents = QList<ProductRow>{{60, content, servers->http(u8("/files/") + content)}};
-    setAnswers(platform, {Platform::Answer::No});
+    platform.setAnswers({Platform::Answer::No});
     tools.RunHelperTool(content, ProductList::Contents);
     EXPECT_TRUE(lists.isEmpty());
 
-    setAnswers(platform, {Platform::Answer::Yes, Platform::Answer::Yes});
+    platform.setAnswers({Platform::Answer::Yes, Platform::Answer::Yes});
     tools.RunHelperTool(content, ProductList::Contents);
     EXPECT_EQ(lists, QList<ProductList>{ProductList::Contents});
     EXPECT_TRUE(QFileInfo::exists(QDir(materialPath).filePath(content)));
 
-    setAnswers(platform, {Platform::Answer::Yes});
+    platform.setAnswers({Platform::Answer::Yes});
     tools.RunHelperTool(u8("rarav.exe"));
     EXPECT_EQ(lists, (QList<ProductList>{ProductList::Contents, ProductList::Tools}));
 }

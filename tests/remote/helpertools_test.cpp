@@ -14,13 +14,6 @@ namespace {
 
 QString u8(const char* s) { return QString::fromUtf8(s); }
 
-void setAnswers(ScriptedPlatform& platform, std::initializer_list<Platform::Answer> answers)
-{
-    platform.answers.clear();
-    for (Platform::Answer a : answers)
-        platform.answers.enqueue(a);
-}
-
 TEST(FindDownloadAddress, MatchesTheTitleExactlyAndTakesTheFirst)
 {
     const QList<ProductRow> rows = {{23, u8("工具.EXE"), u8("http://a/upper")},
@@ -85,7 +78,7 @@ TEST_F(HelperToolsTest, AToolInTheMaterialFolderOpensWithoutQuestionOrLookup)
 
 TEST_F(HelperToolsTest, AMissingMaterialFolderIsCreatedAndNoStopsEverything)
 {
-    setAnswers(platform, {Platform::Answer::No});
+    platform.setAnswers({Platform::Answer::No});
     tools.RunHelperTool(u8("变量查询工具.exe"));
     EXPECT_TRUE(QFileInfo(material).isDir());
     EXPECT_EQ(platform.messageTexts(), QStringList{u8("变量查询工具.exe不存在，是否远程加载")});
@@ -122,7 +115,7 @@ TEST_F(HelperToolsTest, WebServerPointsItsIniAtTheWebFolderEvenWhenTheFetchIsDec
 {
     const QString version = tmp.filePath(u8("Mirserver"));
     QDir().mkpath(version);
-    setAnswers(platform, {Platform::Answer::No, Platform::Answer::No});
+    platform.setAnswers({Platform::Answer::No, Platform::Answer::No});
     tools.OpenWebServer(version);
     const QString web = QDir(version).filePath(u8("网站"));
     EXPECT_EQ(platform.messageTexts(),
@@ -134,7 +127,7 @@ TEST_F(HelperToolsTest, WebServerPointsItsIniAtTheWebFolderEvenWhenTheFetchIsDec
     // With the folder there it opens at once, and other keys of the INI stay.
     platform.clear();
     ProfileFile(ini.path()).write(u8("WebServer"), u8("Port"), u8("80"));
-    setAnswers(platform, {Platform::Answer::Yes, Platform::Answer::No});
+    platform.setAnswers({Platform::Answer::Yes, Platform::Answer::No});
     tools.OpenWebServer(version);
     EXPECT_TRUE(QFileInfo(web).isDir());
     EXPECT_EQ(opened(), QStringList{web});

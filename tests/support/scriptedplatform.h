@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <initializer_list>
 
 class ScriptedPlatform : public Platform {
 public:
@@ -33,6 +34,13 @@ public:
     QList<Call> messages() const;   // only the message() calls
     QStringList messageTexts() const;
     void clear() { calls.clear(); }
+    // Replaces what is queued for message() with `queued`, in that order.
+    void setAnswers(std::initializer_list<Answer> queued)
+    {
+        answers.clear();
+        for (Answer a : queued)
+            answers.enqueue(a);
+    }
 
     Answer message(const QString& text, const QString& caption, Buttons buttons, Icon icon,
                    QWidget* parent) override;

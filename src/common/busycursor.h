@@ -1,0 +1,13 @@
+// BusyCursor: while a window waits for the server it does not answer; for as long as this
+// object lives the mouse cursor says so.
+#pragma once
+
+#include <QApplication>
+
+class BusyCursor {
+public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
