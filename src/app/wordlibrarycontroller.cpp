@@ -4,6 +4,7 @@
 #include "app/actionids.h"
 #include "app/autocompletecontroller.h"
 #include "app/mainwindow.h"
+#include "common/busycursor.h"
 #include "common/gbk.h"
 #include "common/platform.h"
 #include "editor/autocomplete.h"
@@ -17,15 +18,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QTimer>
-
-namespace {
-
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
-
-} // namespace
 
 WordLibraryController::WordLibraryController(MainWindow& window)
     : QObject(&window), m_window(window),
