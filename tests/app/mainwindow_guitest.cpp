@@ -8,6 +8,7 @@
 #include "app/splitterbar.h"
 #include "common/gbk.h"
 #include "editor/documentworkspace.h"
+#include "support/named.h"
 #include "support/scriptedplatform.h"
 
 #include <QAction>
@@ -46,14 +47,6 @@ void writeBytes(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
-template <typename T>
-T* named(QWidget& window, const char* name)
-{
-    T* widget = window.findChild<T*>(u(name));
-    if (!widget)
-        qWarning("no control named %s", name);
-    return widget;
-}
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "common/profilefile.h"
 #include "remote/accountsignin.h"
 #include "remote/signinwindow.h"
+#include "support/named.h"
 #include "support/scriptedplatform.h"
 #include "testsite.h"
 
@@ -36,13 +37,6 @@ class SignInWindowTest : public QObject {
     std::unique_ptr<SignInWindow> window()
     {
         return std::make_unique<SignInWindow>(m_platform, m_site->settings(), configFile(), m_account);
-    }
-    template <class T> static T* named(QWidget& w, const char* name)
-    {
-        T* found = w.findChild<T*>(u(name));
-        if (!found)
-            qFatal("no control %s", name);
-        return found;
     }
 
 private slots:

@@ -7,6 +7,7 @@
 #include "common/profilefile.h"
 #include "editor/documentworkspace.h"
 #include "remote/contentlistwindow.h"
+#include "support/named.h"
 #include "support/scriptedplatform.h"
 #include "versionfixture.h"
 #include "versions/commontree.h"
@@ -25,11 +26,6 @@ namespace {
 
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
-template <typename T>
-T* named(QWidget& window, const char* name)
-{
-    return window.findChild<T*>(u(name));
-}
 
 QStringList openedPaths(const ScriptedPlatform& platform)
 {
