@@ -11,3 +11,26 @@
 // target is left as it was and `errorText`, when given, receives the system's reason.
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes,
                          QString* errorText = nullptr);
+
+// The same for a file written in pieces (a copied or extracted file): the pieces go to a
+// temporary file beside `path`, commit() renames it over the target (keeping the permissions of
+// the file it replaces), and a writer destroyed without commit() removes its temporary file, so
+// a cancelled or failed write never leaves half a file under the target's name.
+class AtomicFileWriter {
+public:
+    explicit AtomicFileWriter(const QString& path);
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    bool open(QString* errorText = nullptr);
+    bool write(const char* data, qint64 size);
+    bool commit(QString* errorText = nullptr);
+    void discard();
+    // The reason of the last failure.
+    QString errorText() const;
+
+private:
+    struct Impl;
+    Impl* m_impl;
+};

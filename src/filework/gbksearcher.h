@@ -1,0 +1,37 @@
+// Finds a GBK literal in a buffer the way the script tools compare texts: the text ends at its
+// first zero byte, and a match only counts where it starts on a character boundary (a byte of
+// 0x80 or more starts a two-byte character). A fast byte scan finds candidates; the boundary is
+// then checked only for a candidate, walking from the nearest byte below 0x40 before it, which
+// can only be a one-byte character. gbktext::IndexOf is the slow reference the tests compare with.
+#pragma once
+
+#include <QByteArray>
+
+namespace filework {
+
+class GbkLiteralSearcher {
+public:
+    // With ignoreCase, ASCII letters compare without case (the bytes of two-byte characters
+    // compare exactly).
+    explicit GbkLiteralSearcher(const QByteArray& literal, bool ignoreCase = false);
+
+    // Position of the first match at or after `from` that starts on a character boundary and
+    // ends before the first zero byte of [data, data + size); -1 when none. An empty literal
+    // never matches.
+    qsizetype indexIn(const char* data, qsizetype size, qsizetype from = 0) const;
+    qsizetype indexIn(const QByteArray& text, qsizetype from = 0) const
+    {
+        return indexIn(text.constData(), text.size(), from);
+    }
+    bool foundIn(const char* data, qsizetype size) const { return indexIn(data, size) >= 0; }
+
+    const QByteArray& literal() const { return m_literal; }
+    bool ignoresCase() const { return m_ignoreCase; }
+
+private:
+    QByteArray m_literal;
+    QByteArray m_folded;  // the literal lower-cased, with ignoreCase
+    bool m_ignoreCase;
+};
+
+} // namespace filework
