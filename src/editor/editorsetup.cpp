@@ -15,7 +15,6 @@ constexpr long rgb(int red, int green, int blue)
     return long(red) + 256L * green + 65536L * blue;
 }
 
-constexpr int kLexerVb = 8;              // SCLEX_VB
 constexpr unsigned long kStyleDefault = 32;
 constexpr unsigned long kStyleLineNumber = 33;
 constexpr unsigned long kStyleBraceLight = 34;
@@ -23,6 +22,8 @@ constexpr unsigned long kStyleIndentGuide = 37;
 constexpr const char* kSongTi = "宋体";  // UTF-8, as QScintilla takes font names
 
 } // namespace
+
+const int kStandardLexer = 8;  // SCLEX_VB
 
 void MapChineseFontNames()
 {
@@ -42,7 +43,7 @@ void SetUpEditor(CodeEditor& e)
     MapChineseFontNames();
 
     e.SendScintilla(B::SCI_SETSTYLEBITS, 5);
-    e.setLexer(kLexerVb);
+    e.setLexer(kStandardLexer);
     e.setLexerProperty("styling.within.preprocessor", "1");
     e.SendScintilla(B::SCI_STYLESETFONT, kStyleDefault, kSongTi);
     e.SendScintilla(B::SCI_STYLESETSIZE, kStyleDefault, 12L);
@@ -55,21 +56,7 @@ void SetUpEditor(CodeEditor& e)
     e.setTabWidth(4);
     e.SendScintilla(B::SCI_SETINDENTATIONGUIDES, 0);
 
-    e.SendScintilla(B::SCI_STYLESETFORE, kStyleIndentGuide, rgb(128, 128, 128));
-    e.SendScintilla(B::SCI_STYLESETBACK, kStyleIndentGuide, rgb(255, 255, 255));
-
-    const struct {
-        unsigned long style;
-        long colour;
-    } foregrounds[] = {
-        {0, rgb(0, 0, 0)},       {1, rgb(0, 128, 0)},   {2, rgb(128, 0, 0)},
-        {3, rgb(0, 0, 255)},     {4, rgb(0, 128, 128)}, {5, rgb(0, 0, 255)},
-        {6, rgb(0, 0, 255)},     {8, rgb(0, 136, 255)}, {kStyleBraceLight, rgb(0, 0, 255)},
-    };
-    for (const auto& f : foregrounds)
-        e.SendScintilla(B::SCI_STYLESETFORE, f.style, f.colour);
-    e.SendScintilla(B::SCI_STYLESETBACK, kStyleBraceLight, rgb(255, 0, 0));
-    e.SendScintilla(B::SCI_STYLESETFORE, 10ul, rgb(128, 0, 0));
+    ApplyStandardStyles(e);
 
     e.SendScintilla(B::SCI_SETMARGINTYPEN, 0ul, long(B::SC_MARGIN_SYMBOL));
     e.SendScintilla(B::SCI_SETMARGINWIDTHN, 0ul, 15L);
@@ -90,4 +77,24 @@ void SetUpEditor(CodeEditor& e)
     e.SendScintilla(B::SCI_STYLESETFORE, kStyleLineNumber, rgb(0, 0, 0));
     e.SendScintilla(B::SCI_STYLESETBACK, kStyleLineNumber, rgb(236, 236, 236));
     e.SendScintilla(B::SCI_SETMARGINCURSORN, 1ul, long(B::SC_CURSORREVERSEARROW));
+}
+
+void ApplyStandardStyles(CodeEditor& e)
+{
+    using B = QsciScintillaBase;
+    e.SendScintilla(B::SCI_STYLESETFORE, kStyleIndentGuide, rgb(128, 128, 128));
+    e.SendScintilla(B::SCI_STYLESETBACK, kStyleIndentGuide, rgb(255, 255, 255));
+
+    const struct {
+        unsigned long style;
+        long colour;
+    } foregrounds[] = {
+        {0, rgb(0, 0, 0)},       {1, rgb(0, 128, 0)},   {2, rgb(128, 0, 0)},
+        {3, rgb(0, 0, 255)},     {4, rgb(0, 128, 128)}, {5, rgb(0, 0, 255)},
+        {6, rgb(0, 0, 255)},     {8, rgb(0, 136, 255)}, {kStyleBraceLight, rgb(0, 0, 255)},
+    };
+    for (const auto& f : foregrounds)
+        e.SendScintilla(B::SCI_STYLESETFORE, f.style, f.colour);
+    e.SendScintilla(B::SCI_STYLESETBACK, kStyleBraceLight, rgb(255, 0, 0));
+    e.SendScintilla(B::SCI_STYLESETFORE, 10ul, rgb(128, 0, 0));
 }

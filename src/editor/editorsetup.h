@@ -7,6 +7,11 @@ class CodeEditor;
 
 void SetUpEditor(CodeEditor& editor);
 
+// The lexer of the standard look, and the standard look's colours alone (put back when the
+// script colouring is switched off).
+extern const int kStandardLexer;
+void ApplyStandardStyles(CodeEditor& editor);
+
 // Makes the Windows font names the scripts' look is written for ("宋体") resolve to an
 // installed CJK font where they do not exist, so Chinese never shows as boxes. Idempotent.
 void MapChineseFontNames();
