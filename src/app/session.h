@@ -1,0 +1,31 @@
+// The session that comes back at the next start: the window's place and size, both splitter
+// positions, the open documents with their carets, the current tab and the colouring choice.
+// Kept in "session.ini" in the data folder, apart from config.dat.
+#pragma once
+
+#include <QList>
+#include <QRect>
+#include <QString>
+
+struct SessionDocument {
+    QString path;   // native
+    long caret = 0;
+};
+
+struct SessionState {
+    QRect geometry;            // empty: never stored
+    bool maximized = false;
+    int leftPaneWidth = -1;    // -1: not stored
+    int bottomPaneHeight = -1;
+    QList<SessionDocument> documents;
+    int currentDocument = -1;  // index into documents
+    bool scriptColouring = false;
+    bool colouringChosen = false;  // false: the user never chose, the standard look stays
+};
+
+// The session file of a data folder.
+QString SessionFilePath(const QString& dataFolder);
+
+SessionState LoadSession(const QString& file);
+// False when the file could not be written.
+bool SaveSession(const QString& file, const SessionState& state);
