@@ -1,12 +1,13 @@
-// "其他工具" and the helper-tool lookup against the demo website: its products, its file
-// servers, and a database that cannot be reached.
+// "其他工具" and the helper-tool lookup against the demo website, wired as the main window
+// wires them (the common-operations tree over the remote helper tools): its products, its
+// file servers, and a database that cannot be reached.
 #include "versions/commontree.h"
 
 #include "remote/helpertools.h"
 #include "remote/remotedb.h"
 #include "remote/remotesettings.h"
 #include "support/scriptedplatform.h"
-#include "versionfixture.h"
+#include "versions/versionfixture.h"
 
 #include <QTreeWidget>
 #include <gtest/gtest.h>
