@@ -4,7 +4,7 @@
 #include "common/gbk.h"
 #include "common/gbktext.h"
 #include "common/paths.h"
-#include "versions/versioncheck.h"
+#include "editor/scriptcheckjob.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -61,7 +61,7 @@ int checkCommand(const QStringList& arguments)
         scripts.append(found);
     }
     if (args.isEmpty())
-        scripts = versions::VersionScripts(version);
+        scripts = scriptcheck::VersionScripts(version);
 
     script::CheckContext context;
     context.versionPath = version;
@@ -70,7 +70,7 @@ int checkCommand(const QStringList& arguments)
 
     int count = 0;
     const filework::JobReport report = filework::JobRunner::run(
-        versions::CheckScriptsJob(scripts, context),
+        scriptcheck::CheckScriptsJob(scripts, context),
         [&](const QList<filework::ItemOutcome>& batch) {
             for (const filework::ItemOutcome& outcome : batch) {
                 if (outcome.kind == filework::ItemOutcome::Failed) {

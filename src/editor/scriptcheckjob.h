@@ -8,7 +8,7 @@
 #include <QMetaType>
 #include <QStringList>
 
-namespace versions {
+namespace scriptcheck {
 
 // The scripts of a version that the check reads: every ".txt" file below the folders
 // Mir200\Envir\Market_Def, QuestDiary, MapQuest_Def and Robot_Def (found ignoring letter
@@ -19,6 +19,6 @@ QStringList VersionScripts(const QString& versionPath);
 // (QList<script::Finding>) in `value`; a script that cannot be read fails with the reason.
 filework::Job CheckScriptsJob(QStringList scripts, script::CheckContext context);
 
-} // namespace versions
+} // namespace scriptcheck
 
 Q_DECLARE_METATYPE(QList<script::Finding>)

@@ -1,4 +1,4 @@
-#include "versions/versioncheck.h"
+#include "editor/scriptcheckjob.h"
 
 #include "common/paths.h"
 #include "filework/folderwalker.h"
@@ -6,7 +6,7 @@
 #include <QDir>
 #include <QFile>
 
-namespace versions {
+namespace scriptcheck {
 
 QStringList VersionScripts(const QString& versionPath)
 {
@@ -51,4 +51,4 @@ filework::Job CheckScriptsJob(QStringList scripts, script::CheckContext context)
     return job;
 }
 
-} // namespace versions
+} // namespace scriptcheck
