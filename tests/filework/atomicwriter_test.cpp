@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -218,4 +220,27 @@ TEST(AtomicWriter, PiecesAppearOnlyOnCommitAndAnAbandonedWriteLeavesNothing)
     }
     EXPECT_EQ(contentOf(path), "abcdef");
     EXPECT_EQ(namesIn(dir.path()), QStringList{QStringLiteral("copy.bin")});
+}
+
+// A save killed part way (the program crashing or being ended) leaves the old file and no
+// temporary file beside it.
+TEST(AtomicWriter, KilledBeforeTheCommitLeavesTheOldFileAndNoTemporaryFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Config.ini"));
+    put(path, "old");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        AtomicFileWriter writer(path);
+        if (writer.open())
+            writer.write("new bytes", 9);
+        ::raise(SIGKILL);
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(contentOf(path), "old");
+    EXPECT_EQ(namesIn(dir.path()), QStringList{QStringLiteral("Config.ini")});
 }
