@@ -1,6 +1,6 @@
 #include "filework/atomicwriter.h"
 
-#include "testfiles.h"
+#include "support/testfiles.h"
 
 #include <QDir>
 #include <QFile>
