@@ -1,5 +1,7 @@
 #include "editor/checkpanel.h"
 
+#include "common/u8.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -18,9 +20,9 @@ CheckPanel::CheckPanel(QWidget* parent)
     : QWidget(parent), m_heading(new QLabel(this)), m_list(new QListView(this)),
       m_model(new QStandardItemModel(this))
 {
-    setObjectName(QString::fromUtf8("检查结果"));
-    m_heading->setObjectName(QString::fromUtf8("检查结果标题"));
-    m_list->setObjectName(QString::fromUtf8("检查结果列表"));
+    setObjectName(u8("检查结果"));
+    m_heading->setObjectName(u8("检查结果标题"));
+    m_list->setObjectName(u8("检查结果列表"));
     m_list->setModel(m_model);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setUniformItemSizes(true);
@@ -49,7 +51,7 @@ void CheckPanel::addFindings(const QString& path, const QList<script::Finding>& 
 {
     const QString shown = path.isEmpty() ? QString() : QDir::toNativeSeparators(path);
     for (const script::Finding& finding : findings) {
-        const QString prefix = shown.isEmpty() ? QString::fromUtf8("第%1行").arg(finding.line + 1)
+        const QString prefix = shown.isEmpty() ? u8("第%1行").arg(finding.line + 1)
                                                : QStringLiteral("%1:%2").arg(shown).arg(finding.line + 1);
         auto* item = new QStandardItem(prefix + QStringLiteral(": ") + finding.message);
         item->setData(path, kPathRole);

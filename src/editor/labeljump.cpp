@@ -2,6 +2,7 @@
 
 #include "common/gbk.h"
 #include "common/paths.h"
+#include "common/u8.h"
 #include "editor/codeeditor.h"
 #include "editor/scriptmodel.h"
 
@@ -59,7 +60,7 @@ bool LabelJumper::jumpFrom(long position)
         const QString existing = paths::resolveExisting(path);
         if (existing.isEmpty()) {
             if (m_hooks.status)
-                m_hooks.status(QString::fromUtf8("文件不存在：") + path);
+                m_hooks.status(u8("文件不存在：") + path);
             return false;
         }
         if (!m_hooks.open || !m_hooks.open(existing))
@@ -71,7 +72,7 @@ bool LabelJumper::jumpFrom(long position)
     const int target = script::FindLabel(m_editor.textUtf8(), jump.label, script::Codec::Utf8);
     if (target < 0) {
         if (m_hooks.status)
-            m_hooks.status(QString::fromUtf8("没有找到标签 ") + label);
+            m_hooks.status(u8("没有找到标签 ") + label);
         return jump.kind == script::LabelJump::OtherFile;
     }
     if (jump.kind == script::LabelJump::ThisFile)

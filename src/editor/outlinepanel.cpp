@@ -1,5 +1,7 @@
 #include "editor/outlinepanel.h"
 
+#include "common/u8.h"
+
 #include <QLineEdit>
 #include <QListView>
 #include <QSortFilterProxyModel>
@@ -13,11 +15,11 @@ OutlinePanel::OutlinePanel(QWidget* parent)
       m_model(new QStandardItemModel(this)),
       m_proxy(new QSortFilterProxyModel(this))
 {
-    setObjectName(QString::fromUtf8("脚本大纲"));
-    m_filter->setObjectName(QString::fromUtf8("大纲过滤框"));
-    m_filter->setPlaceholderText(QString::fromUtf8("过滤标签"));
+    setObjectName(u8("脚本大纲"));
+    m_filter->setObjectName(u8("大纲过滤框"));
+    m_filter->setPlaceholderText(u8("过滤标签"));
     m_filter->setClearButtonEnabled(true);
-    m_list->setObjectName(QString::fromUtf8("大纲列表"));
+    m_list->setObjectName(u8("大纲列表"));
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setUniformItemSizes(true);
     m_proxy->setSourceModel(m_model);
@@ -45,7 +47,7 @@ void OutlinePanel::setSections(const QList<script::Section>& sections)
     for (const script::Section& section : sections) {
         auto* item = new QStandardItem(QString::fromUtf8(section.label));
         item->setData(section.line, Qt::UserRole);
-        item->setToolTip(QString::fromUtf8("第%1行").arg(section.line + 1));
+        item->setToolTip(u8("第%1行").arg(section.line + 1));
         m_model->appendRow(item);
     }
 }

@@ -3,6 +3,7 @@
 #include "common/gbk.h"
 #include "common/gbktext.h"
 #include "common/paths.h"
+#include "common/u8.h"
 #include "editor/navigation.h"
 
 #include <QFile>
@@ -242,7 +243,7 @@ QList<Finding> CheckScript(const QByteArray& text, const CheckContext& context)
             continue;
         const QByteArray key = upperOf(label, Codec::Gbk);
         if (defined.contains(key)) {
-            findings.append({i, QString::fromUtf8("标签重复定义：%1（第%2行已定义）")
+            findings.append({i, u8("标签重复定义：%1（第%2行已定义）")
                                     .arg(lineText(label)).arg(defined.value(key) + 1)});
         } else {
             defined.insert(key, i);
@@ -272,7 +273,7 @@ QList<Finding> CheckScript(const QByteArray& text, const CheckContext& context)
     int openIf = -1;  // line of an #IF not yet followed by an action or a dialog
     auto closeSection = [&] {
         if (openIf >= 0)
-            findings.append({openIf, QString::fromUtf8("#IF 后面没有 #ACT、#ELSEACT、#SAY 或 #ELSESAY")});
+            findings.append({openIf, u8("#IF 后面没有 #ACT、#ELSEACT、#SAY 或 #ELSESAY")});
         openIf = -1;
         sectionHasIf = false;
         block = Block::None;
@@ -294,11 +295,11 @@ QList<Finding> CheckScript(const QByteArray& text, const CheckContext& context)
         if (jump.kind == LabelJump::OtherFile && !context.versionPath.isEmpty()) {
             const QString path = CallTargetPath(jump.file, context.versionPath);
             if (!paths::existsIgnoringCase(path)) {
-                findings.append({i, QString::fromUtf8("#CALL 的文件不存在：") + path});
+                findings.append({i, u8("#CALL 的文件不存在：") + path});
             } else if (!jump.label.isEmpty()) {
                 const std::optional<QByteArray>& script = readCalled(paths::resolveExisting(path));
                 if (script && FindLabel(*script, jump.label) < 0) {
-                    findings.append({i, QString::fromUtf8("#CALL 的标签在文件中不存在：%1（%2）")
+                    findings.append({i, u8("#CALL 的标签在文件中不存在：%1（%2）")
                                             .arg(lineText(jump.label), path)});
                 }
             }
@@ -316,7 +317,7 @@ QList<Finding> CheckScript(const QByteArray& text, const CheckContext& context)
             for (const QByteArray& label : labels) {
                 const QByteArray key = upperOf(label, Codec::Gbk);
                 if (!defined.contains(key) && !builtIn.contains(key))
-                    findings.append({i, QString::fromUtf8("跳转的标签没有定义：") + lineText(label)});
+                    findings.append({i, u8("跳转的标签没有定义：") + lineText(label)});
             }
         }
 
@@ -324,7 +325,7 @@ QList<Finding> CheckScript(const QByteArray& text, const CheckContext& context)
         if (upper.startsWith('#')) {
             if (startsWithWord(upper, "#IF")) {
                 if (openIf >= 0)
-                    findings.append({openIf, QString::fromUtf8("#IF 后面没有 #ACT、#ELSEACT、#SAY 或 #ELSESAY")});
+                    findings.append({openIf, u8("#IF 后面没有 #ACT、#ELSEACT、#SAY 或 #ELSESAY")});
                 openIf = i;
                 sectionHasIf = true;
                 block = Block::Condition;
@@ -336,7 +337,7 @@ QList<Finding> CheckScript(const QByteArray& text, const CheckContext& context)
                 block = Block::Say;
             } else if (startsWithWord(upper, "#ELSEACT") || startsWithWord(upper, "#ELSESAY")) {
                 if (!sectionHasIf) {
-                    findings.append({i, QString::fromUtf8("%1 前面没有 #IF")
+                    findings.append({i, u8("%1 前面没有 #IF")
                                             .arg(QString::fromLatin1(upper.left(8)))});
                 }
                 openIf = -1;
@@ -359,7 +360,7 @@ QList<Finding> CheckScript(const QByteArray& text, const CheckContext& context)
             }
             const QByteArray command = upperOf(body.left(end), Codec::Gbk);
             if (!command.isEmpty() && !context.knownCommand(command))
-                findings.append({i, QString::fromUtf8("词库中没有此命令：") + lineText(body.left(end))});
+                findings.append({i, u8("词库中没有此命令：") + lineText(body.left(end))});
         }
     }
     closeSection();

@@ -1,5 +1,6 @@
 // korvane-cli check over a whole version: the scripts it reads, the findings as
 // "path:line: message", and the exit status an operator's start script can test.
+#include "common/u8.h"
 #include "common/gbk.h"
 #include "support/testfiles.h"
 
@@ -67,9 +68,9 @@ TEST_F(CheckCli, FindingsOfEveryScriptInListingOrder)
     EXPECT_EQ(all.status, 1);
     ASSERT_EQ(all.lines.size(), 3) << all.lines.join('\n').toStdString();
     // Market_Def before QuestDiary; inside a folder "a-0" before "B-0" as Windows lists them.
-    EXPECT_TRUE(all.lines[0].endsWith(QString::fromUtf8("a-0.txt:2: 标签重复定义：@Main（第1行已定义）")));
-    EXPECT_TRUE(all.lines[1].endsWith(QString::fromUtf8("B-0.txt:2: 跳转的标签没有定义：@missing")));
-    EXPECT_TRUE(all.lines[2].contains(QString::fromUtf8("x.txt:1: #CALL 的文件不存在：")));
+    EXPECT_TRUE(all.lines[0].endsWith(u8("a-0.txt:2: 标签重复定义：@Main（第1行已定义）")));
+    EXPECT_TRUE(all.lines[1].endsWith(u8("B-0.txt:2: 跳转的标签没有定义：@missing")));
+    EXPECT_TRUE(all.lines[2].contains(u8("x.txt:1: #CALL 的文件不存在：")));
 }
 
 TEST_F(CheckCli, NamedScriptsAndLibraryCommands)
@@ -80,7 +81,7 @@ TEST_F(CheckCli, NamedScriptsAndLibraryCommands)
                             QStringLiteral("--words"), dir.filePath("words.txt")});
     EXPECT_EQ(r.status, 1);
     ASSERT_EQ(r.lines.size(), 1) << r.lines.join('\n').toStdString();
-    EXPECT_TRUE(r.lines[0].endsWith(QString::fromUtf8("a-0.txt:4: 词库中没有此命令：TAKEALL")));
+    EXPECT_TRUE(r.lines[0].endsWith(u8("a-0.txt:4: 词库中没有此命令：TAKEALL")));
 
     EXPECT_EQ(check({dir.path(), QStringLiteral("nothing.txt")}).status, 2);
     EXPECT_EQ(check({dir.filePath("no-version")}).status, 2);

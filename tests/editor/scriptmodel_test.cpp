@@ -1,5 +1,6 @@
 // The structure of server scripts: sections, label lookup, the jump of each line form and the
 // script check, on GBK text with CR LF line ends and labels in mixed letter case.
+#include "common/u8.h"
 #include "editor/scriptmodel.h"
 
 #include "common/gbk.h"
@@ -170,12 +171,12 @@ TEST_F(ScriptCheck, EachKindOfFinding)
                                     "TAKEGOLD is fine to say\r\n");
     ASSERT_EQ(found.size(), 7) << found.join('\n').toStdString();
     EXPECT_TRUE(found[0].startsWith("2 #ELSEACT 前面没有 #IF"));
-    EXPECT_EQ(found[1], QString::fromUtf8("3 跳转的标签没有定义：@nowhere"));
-    EXPECT_EQ(found[2], QString::fromUtf8("4 标签重复定义：@MAIN（第1行已定义）"));
-    EXPECT_TRUE(found[3].startsWith(QString::fromUtf8("5 #IF 后面没有")));
-    EXPECT_EQ(found[4], QString::fromUtf8("9 词库中没有此命令：TAKEGOLD"));
-    EXPECT_TRUE(found[5].startsWith(QString::fromUtf8("10 #CALL 的文件不存在：")));
-    EXPECT_TRUE(found[6].startsWith(QString::fromUtf8("11 #CALL 的标签在文件中不存在：@buy")));
+    EXPECT_EQ(found[1], u8("3 跳转的标签没有定义：@nowhere"));
+    EXPECT_EQ(found[2], u8("4 标签重复定义：@MAIN（第1行已定义）"));
+    EXPECT_TRUE(found[3].startsWith(u8("5 #IF 后面没有")));
+    EXPECT_EQ(found[4], u8("9 词库中没有此命令：TAKEGOLD"));
+    EXPECT_TRUE(found[5].startsWith(u8("10 #CALL 的文件不存在：")));
+    EXPECT_TRUE(found[6].startsWith(u8("11 #CALL 的标签在文件中不存在：@buy")));
 }
 
 TEST_F(ScriptCheck, WithoutLibraryOrVersionThoseChecksAreLeftOut)
