@@ -2,7 +2,6 @@
 
 #include "common/gbk.h"
 #include "common/paths.h"
-#include "remote/remotesettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,17 +11,11 @@
 #error "KORVANE_CONTACT_NUMBER must be defined by the build"
 #endif
 
-QString SiteInfo::websiteAddress(const QString& dataDirectory)
-{
-    return RemoteSettings::load(dataDirectory).websiteUrl;
-}
-
 QString SiteInfo::contactNumber() { return QString::fromUtf8(KORVANE_CONTACT_NUMBER); }
 
-QString SiteInfo::statusText(const QString& dataDirectory)
+QString SiteInfo::statusText(const QString& websiteAddress)
 {
-    return QString::fromUtf8("官方网站：%1    联系电话：%2")
-        .arg(websiteAddress(dataDirectory), contactNumber());
+    return QString::fromUtf8("官方网站：%1    联系电话：%2").arg(websiteAddress, contactNumber());
 }
 
 QString Config::section() { return QString::fromUtf8("配置文件"); }
