@@ -27,7 +27,7 @@ QString Config::dataFolderName() { return QString::fromUtf8("Korvane传奇编辑
 
 Config::Config(const QString& startDirectory)
     : m_startDirectory(startDirectory),
-      m_profile(paths::join(startDirectory, dataFolderName() + QStringLiteral("\\config.dat")))
+      m_profile(paths::join(dataDirectory(), QStringLiteral("config.dat")))
 {
 }
 
@@ -66,13 +66,12 @@ QString Config::engineKind() const { return read(keyEngineKind()); }
 QString Config::materialPath() const
 {
     return read(keyMaterialPath(),
-                paths::join(m_startDirectory, dataFolderName() + QString::fromUtf8("\\素材目录")));
+                paths::join(dataDirectory(), QString::fromUtf8("素材目录")));
 }
 
 QString Config::defaultChosenPath(const QString& versionPath)
 {
-    const bool slashes = versionPath.contains(QLatin1Char('/')) && !versionPath.contains(QLatin1Char('\\'));
-    return versionPath + (slashes ? QLatin1Char('/') : QLatin1Char('\\')) + QString::fromUtf8("登录器配置器");
+    return paths::appendKeepingStyle(versionPath, QString::fromUtf8("登录器配置器"));
 }
 
 QString Config::chosenPath(const QString& versionPath) const
