@@ -1,8 +1,9 @@
 // Finds a GBK literal in a buffer the way the script tools compare texts: the text ends at its
 // first zero byte, and a match only counts where it starts on a character boundary (a byte of
 // 0x80 or more starts a two-byte character). A fast byte scan finds candidates; the boundary is
-// then checked only for a candidate, walking from the nearest byte below 0x40 before it, which
-// can only be a one-byte character. gbktext::IndexOf is the slow reference the tests compare with.
+// then checked only for a candidate, walking back over the bytes of 0x80 or more before it to
+// the nearest lower byte, after which a character always starts (that byte is a one-byte
+// character or ends a pair). gbktext::IndexOf is the slow reference the tests compare with.
 #pragma once
 
 #include <QByteArray>
@@ -25,12 +26,23 @@ public:
     }
     bool foundIn(const char* data, qsizetype size) const { return indexIn(data, size) >= 0; }
 
+    // The same on a text already cut at its first zero byte (no zero in [data, data + length)),
+    // for going through every match of one buffer: indexIn looks for the zero byte from the
+    // start of the buffer on each call, this does not.
+    qsizetype indexInText(const char* data, qsizetype length, qsizetype from = 0) const;
+
+    // Where the text in [data, data + size) ends: its first zero byte, or `size`.
+    static qsizetype textLength(const char* data, qsizetype size);
+
     const QByteArray& literal() const { return m_literal; }
     bool ignoresCase() const { return m_ignoreCase; }
 
 private:
+    qsizetype search(const char* data, qsizetype size, qsizetype from, bool cutAtZero) const;
+
     QByteArray m_literal;
     QByteArray m_folded;  // the literal lower-cased, with ignoreCase
+    QByteArray m_foldable;  // with ignoreCase, 1 where the literal holds a one-byte letter
     bool m_ignoreCase;
 };
 
