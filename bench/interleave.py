@@ -3,9 +3,10 @@ in turn, the order alternating each round (ours first in even rounds), for at le
 rounds; prints the median of each, their ratio against the goal, the load average at the start
 and at the end, and "noisy" when the load was above the number of cores.
 
-A side is either "gbench:BINARY:NAME" (one run of the Google Benchmark NAME, its real time or,
-with --rate, its bytes per second) or "cmd:SHELL COMMAND" (the wall time of the command, the
-mean of --runs runs in each round).
+A side is either "gbench:BINARY:NAME" (one run of the Google Benchmark NAME, whatever
+"/real_time" or "/min_time:..." Google Benchmark adds to the name; its real time or, with
+--rate, its bytes per second) or "cmd:SHELL COMMAND" (the wall time of the command, the mean of
+--runs runs in each round).
 
   interleave.py --title T --goal 1.5 [--rate] [--rounds 7] [--runs 10] OURS_LABEL OURS REF_LABEL REF
 """
@@ -19,7 +20,7 @@ import time
 
 
 def gbench(binary, name, rate, extra):
-    out = subprocess.run([binary, f"--benchmark_filter=^{name}$", "--benchmark_format=json",
+    out = subprocess.run([binary, f"--benchmark_filter=^{name}(/|$)", "--benchmark_format=json",
                           *extra], capture_output=True, text=True, check=True).stdout
     run = [r for r in json.loads(out)["benchmarks"] if r.get("run_type", "iteration") == "iteration"][0]
     if rate:
