@@ -50,7 +50,7 @@ const char* findBytes(const char* hay, qsizetype hayLen, const char* needle, qsi
 // keeps the walk back short when candidates lie in a long run of two-byte characters.
 class BoundaryCheck {
 public:
-    explicit BoundaryCheck(const char* data) : m_data(data) {}
+    BoundaryCheck(const char* data, qsizetype knownBoundary) : m_data(data), m_sync(knownBoundary) {}
 
     bool at(qsizetype pos)
     {
@@ -64,7 +64,7 @@ public:
 
 private:
     const char* m_data;
-    qsizetype m_sync = 0;
+    qsizetype m_sync;
 };
 
 } // namespace
@@ -79,12 +79,13 @@ GbkLiteralSearcher::GbkLiteralSearcher(const QByteArray& literal, bool ignoreCas
 
 qsizetype GbkLiteralSearcher::indexIn(const char* data, qsizetype size, qsizetype from) const
 {
-    return search(data, size, from, true);
+    return search(data, size, from, true, false);
 }
 
-qsizetype GbkLiteralSearcher::indexInText(const char* data, qsizetype length, qsizetype from) const
+qsizetype GbkLiteralSearcher::indexInText(const char* data, qsizetype length, qsizetype from,
+                                          bool fromIsBoundary) const
 {
-    return search(data, length, from, false);
+    return search(data, length, from, false, fromIsBoundary);
 }
 
 qsizetype GbkLiteralSearcher::textLength(const char* data, qsizetype size)
@@ -94,12 +95,12 @@ qsizetype GbkLiteralSearcher::textLength(const char* data, qsizetype size)
 }
 
 qsizetype GbkLiteralSearcher::search(const char* data, qsizetype size, qsizetype from,
-                                     bool cutAtZero) const
+                                     bool cutAtZero, bool fromIsBoundary) const
 {
     const qsizetype len = m_literal.size();
     if (len == 0 || !data || from < 0 || from >= size || m_literal.contains('\0'))
         return -1;
-    BoundaryCheck boundary(data);
+    BoundaryCheck boundary(data, fromIsBoundary ? from : 0);
     // The text ends at its first zero byte; it is looked for only as far as a match needs.
     qsizetype zeroScanned = 0;
     const auto endsBeforeZero = [&](qsizetype end) {
