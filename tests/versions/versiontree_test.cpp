@@ -1,5 +1,6 @@
 // The version tree on a fixture version: applying a path, listing levels, the full-stop rule,
 // right clicks, a missing root, and large folders.
+#include "common/u8.h"
 #include "versions/versiontree.h"
 
 #include "support/scriptedplatform.h"
@@ -14,8 +15,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 class VersionTreeTest : public ::testing::Test {
 protected:
