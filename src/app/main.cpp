@@ -1,3 +1,4 @@
+#include "app/appservices.h"
 #include "app/mainwindow.h"
 #include "app/qtplatform.h"
 
@@ -13,7 +14,9 @@ int main(int argc, char** argv)
     // one when it is installed, and from Qt's own standard icons when it is not.
     QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
     QtPlatform platform;
-    MainWindow window(platform, QDir::currentPath());
+    // The services of the run, built once; the window hands them to each feature.
+    AppServices services(platform, QDir::currentPath());
+    MainWindow window(services);
     window.show();
     return app.exec();
 }

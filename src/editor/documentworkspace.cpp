@@ -141,7 +141,8 @@ void DocumentWorkspace::OpenInTab(const QString& path)
         // stored path texts no longer hold.
         const QString key = paths::windowsStyle(path).toUpper();
         for (int n = 1; n <= count(); ++n) {
-            if (m_docs.at(n - 1).pathText.toUpper() == key) {
+            const OpenDocument& open = m_docs.at(n - 1);
+            if (!open.untitled && open.pathText.toUpper() == key) {
                 m_tabs->setCurrentIndex(n);
                 return;
             }
@@ -152,10 +153,11 @@ void DocumentWorkspace::OpenInTab(const QString& path)
     documentio::LoadedFile file;
     if (path.isEmpty()) {
         doc.title = doc.pathText = untitledTitle();
+        doc.untitled = true;
     } else {
         doc.pathText = paths::windowsStyle(path);
         doc.title = doc.pathText.mid(doc.pathText.lastIndexOf(QLatin1Char('\\')) + 1);
-        file = documentio::Read(diskPath(doc.pathText));
+        file = documentio::Read(paths::native(path));
         doc.truncatedAtNul = file.heldNul;
     }
     doc.handle = m_editor->createDocument();
@@ -183,7 +185,7 @@ void DocumentWorkspace::CloseTab(int number)
         return;
     ++m_closeDepth;
     if (count() == 1) {
-        if (m_docs.first().title != untitledTitle()) {
+        if (!m_docs.first().untitled) {
             OpenInTab(QString());
             CloseTab(1);
         }
@@ -206,7 +208,7 @@ void DocumentWorkspace::RefreshCaptions()
 {
     // Only position 1 is looked at; while a close is under way the rule waits for its end,
     // so one record is never closed twice from the tab changes the close causes.
-    if (m_closeDepth == 0 && count() >= 2 && m_docs.first().title == untitledTitle()
+    if (m_closeDepth == 0 && count() >= 2 && m_docs.first().untitled
         && !m_docs.first().modified) {
         CloseTab(1);
         return; // CloseTab refreshed the captions once it was done
@@ -333,7 +335,7 @@ bool DocumentWorkspace::save()
     const OpenDocument doc = m_docs.at(n - 1);
     const QString content = QString::fromUtf8(m_editor->textUtf8());
 
-    if (doc.title != untitledTitle()) {
+    if (!doc.untitled) {
         if (doc.truncatedAtNul) {
             tell(text::refusedCutAtNul(doc.pathText));
             return false;
@@ -384,7 +386,7 @@ void DocumentWorkspace::saveAs()
 void DocumentWorkspace::closeCurrent()
 {
     const int n = currentNumber();
-    if (n == 0 || (count() == 1 && m_docs.first().title == untitledTitle()))
+    if (n == 0 || (count() == 1 && m_docs.first().untitled))
         return; // nothing would close: no question either
     if (!confirmClose(n))
         return;
@@ -416,7 +418,7 @@ void DocumentWorkspace::closeAll()
             return;
         CloseTab(currentNumber());
     }
-    if (count() == 1 && m_docs.first().title != untitledTitle()) {
+    if (count() == 1 && !m_docs.first().untitled) {
         if (!confirmClose(1))
             return;
         CloseTab(1);
