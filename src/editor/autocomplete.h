@@ -25,7 +25,10 @@ public:
     Autocomplete(CodeEditor* editor, DocumentWorkspace* workspace, HintList* list,
                  const HintIndex& index, QObject* parent = nullptr);
 
-    // Without a placement the list goes 20 pixels below the caret's top.
+    // Without a placement the list goes 20 pixels below the caret's top. Wherever the
+    // placement puts it, the list stays inside its parent: where it would cross the bottom
+    // edge it opens above the caret's line, where it would cross the right edge it opens to
+    // the left of the caret.
     void setPlacement(Placement placement) { m_placement = std::move(placement); }
 
     // Runs on the first press of the switch (and on later presses until it has succeeded):
@@ -51,6 +54,7 @@ public:
 
 private:
     QPoint placementFor(const QPoint& caret) const;
+    QPoint keptInside(QPoint at, const QPoint& caret) const;
     void applySwitchLook();
 
     CodeEditor* m_editor;
