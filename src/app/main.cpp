@@ -12,6 +12,8 @@ int main(int argc, char** argv)
     // Outside a desktop session Qt knows no icon theme; the toolbar's pictures come from this
     // one when it is installed, and from Qt's own standard icons when it is not.
     QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+    // The interface speaks Chinese: Qt's own buttons and dialogs too.
+    QtPlatform::installChineseTranslations(app);
     QtPlatform platform;
     MainWindow window(platform, QDir::currentPath());
     window.show();

@@ -40,7 +40,7 @@ WordAdminWindow::WordAdminWindow(Platform& platform, const RemoteSettings& setti
       m_loaded(loaded)
 {
     setObjectName(u("词库管理窗口"));
-    setWindowTitle(QString());
+    setWindowTitle(QString::fromUtf8("词库管理")); // an empty caption shows the program's file name
     setAttribute(Qt::WA_DeleteOnClose);
 
     m_list = new QListWidget(this);

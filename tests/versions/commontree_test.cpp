@@ -5,6 +5,9 @@
 #include "support/scriptedplatform.h"
 #include "versionfixture.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -141,6 +144,22 @@ TEST_F(CommonTreeTest, AMissingVersionRootIsOfferedForEveryItem)
     EXPECT_EQ(packageCalls, 0);
 }
 
+TEST_F(CommonTreeTest, AVersionPathWithADriveLetterIsReportedMissingNotCreated)
+{
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "a drive letter is a place on Windows";
+#endif
+    for (const char* path : {"D:\\Mirserver", "d:/Mirserver", "D:"}) {
+        versionPath = u8(path);
+        platform.clear();
+        click(1);
+        EXPECT_EQ(platform.messageTexts(), QStringList{versionPath + u8(" 不存在，请选择自己的传奇目录")});
+        EXPECT_EQ(platform.messages().first().buttons, Platform::Buttons::Ok);
+    }
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("D:")));
+    EXPECT_TRUE(log.isEmpty());
+}
+
 TEST_F(CommonTreeTest, OtherToolsLoadsThePackagesOncePerRun)
 {
     // Unreachable database: nothing shown, and the next double click tries again.
@@ -152,10 +171,17 @@ TEST_F(CommonTreeTest, OtherToolsLoadsThePackagesOncePerRun)
 
     packages = QList<ToolPackage>{{22, u8("变量查询工具.exe")}, {23, u8("GOM引擎包.v2.zip")},
                                   {5, u8("旧工具.exe")}, {40, u8("登录器")}, {41, QString()}};
-    click(28);
-    EXPECT_EQ(packageCalls, 3);
+    // A real double click: the view toggles the item itself after the handler has run, and
+    // what was loaded must end up shown.
+    widget.resize(300, 700);
+    widget.show();
     QTreeWidgetItem* other = tree.itemAt(28);
+    widget.scrollToItem(other);
+    QTest::mouseDClick(widget.viewport(), Qt::LeftButton, {}, widget.visualItemRect(other).center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(packageCalls, 3);
     ASSERT_EQ(other->childCount(), 2);
+    EXPECT_TRUE(other->isExpanded());
     EXPECT_EQ(other->child(0)->text(0), u8("GOM引擎包"));
     EXPECT_EQ(other->child(1)->text(0), u8("登录器"));
 
