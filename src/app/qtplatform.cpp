@@ -42,13 +42,6 @@ Platform::Answer QtPlatform::message(const QString& text, const QString& caption
     box.setWindowTitle(caption);
     box.setText(text);
     box.setWindowModality(Qt::ApplicationModal);
-    // A box as narrow as a short text leaves the title bar no room for the caption beside its
-    // buttons ("信…"). The box sizes itself to its layout, so the room is a spacer there.
-    const int captionRoom = QFontMetrics(box.font()).horizontalAdvance(caption) + 200;
-    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
-        grid->addItem(new QSpacerItem(qMax(280, captionRoom), 0, QSizePolicy::Minimum,
-                                      QSizePolicy::Fixed),
-                      grid->rowCount(), 0, 1, grid->columnCount());
     switch (icon) {
     case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
     case Icon::Information: box.setIcon(QMessageBox::Information); break;
@@ -64,6 +57,14 @@ Platform::Answer QtPlatform::message(const QString& text, const QString& caption
         break;
     case Buttons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
     }
+    // A box as narrow as a short text leaves the title bar no room for the caption beside its
+    // buttons ("信…"). The box sizes itself to its layout, so the room is a spacer there,
+    // added last: setting the icon lays the box out anew.
+    const int captionRoom = QFontMetrics(box.font()).horizontalAdvance(caption) + 200;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(qMax(280, captionRoom), 0, QSizePolicy::Minimum,
+                                      QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     switch (box.exec()) {
     case QMessageBox::Yes: return Answer::Yes;
     case QMessageBox::No: return Answer::No;

@@ -1,15 +1,32 @@
 #include "versions/versiontreelister.h"
 
 #include "common/paths.h"
+#include "filework/folderwalker.h"
 
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 #ifdef Q_OS_UNIX
 #include <dirent.h>
 #include <sys/stat.h>
 #endif
+
+namespace {
+
+// The order Windows lists a folder in; names that differ only on a case-sensitive file system
+// keep one fixed order between them.
+void sortAsWindowsLists(QStringList& names)
+{
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        const int c = filework::CompareWindowsNames(a, b);
+        return c != 0 ? c < 0 : a < b;
+    });
+}
+
+} // namespace
 
 FolderLevel ListFolderLevel(const QString& folder)
 {
@@ -45,5 +62,7 @@ FolderLevel ListFolderLevel(const QString& folder)
         (info.isDir() ? level.folders : level.files).append(info.fileName());
     }
 #endif
+    sortAsWindowsLists(level.folders);
+    sortAsWindowsLists(level.files);
     return level;
 }

@@ -261,7 +261,13 @@ private slots:
         QByteArray lines;
         for (int i = 0; i < 60; ++i)
             lines += "\r\n";
-        f.editor->addTextUtf8(lines + QByteArray(90, ' '));
+        f.editor->addTextUtf8(lines);
+        // Spaces up to a column where the list no longer fits to the right of the caret.
+        const int rightEdge = f.editor->viewport()->mapTo(&f.window, QPoint(0, 0)).x()
+                              + f.editor->viewport()->width();
+        while (f.editor->viewport()->mapTo(&f.window, f.editor->caretPoint()).x()
+               < rightEdge - f.list->width() / 2)
+            f.editor->addTextUtf8(" ");
         f.type("g");
         QVERIFY(f.list->isVisible());
         const QPoint caret = f.editor->viewport()->mapTo(&f.window, f.editor->caretPoint());

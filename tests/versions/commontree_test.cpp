@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QMouseEvent>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -175,9 +176,15 @@ TEST_F(CommonTreeTest, OtherToolsLoadsThePackagesOncePerRun)
     // what was loaded must end up shown.
     widget.resize(300, 700);
     widget.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
     QTreeWidgetItem* other = tree.itemAt(28);
     widget.scrollToItem(other);
-    QTest::mouseDClick(widget.viewport(), Qt::LeftButton, {}, widget.visualItemRect(other).center());
+    const QPoint at = widget.visualItemRect(other).center();
+    QTest::mouseClick(widget.viewport(), Qt::LeftButton, {}, at);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, at, widget.viewport()->mapToGlobal(at),
+                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget.viewport(), &dbl);
+    QTest::mouseRelease(widget.viewport(), Qt::LeftButton, {}, at);
     QCoreApplication::processEvents();
     EXPECT_EQ(packageCalls, 3);
     ASSERT_EQ(other->childCount(), 2);

@@ -8,6 +8,8 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -134,19 +136,35 @@ TEST_F(VersionTreeTest, RootLevelListsFoldersThenFilesAndOpens)
     EXPECT_EQ(root->data(0, Qt::UserRole).toInt(), int(VersionTree::RootIcon));
     EXPECT_TRUE(root->isExpanded());
 
-    const QStringList level = names(root);
-    ASSERT_EQ(level.size(), 5);
-    const QStringList folders = level.mid(0, 3);
-    const QStringList files = level.mid(3);
-    EXPECT_EQ(QSet<QString>(folders.begin(), folders.end()),
-              (QSet<QString>{u8("Mir200"), u8("mud2"), u8("登录器配置器")}));
-    EXPECT_EQ(QSet<QString>(files.begin(), files.end()),
-              (QSet<QString>{u8("Config.ini"), u8(".hidden")}));
+    // Folders first, then files, each as Windows lists them.
+    EXPECT_EQ(names(root), (QStringList{u8("Mir200"), u8("mud2"), u8("登录器配置器"), u8(".hidden"),
+                                        u8("Config.ini")}));
     for (int i = 0; i < root->childCount(); ++i) {
         EXPECT_EQ(root->child(i)->data(0, Qt::UserRole).toInt(),
                   int(i < 3 ? VersionTree::FolderIcon : VersionTree::FileIcon));
     }
     EXPECT_EQ(tree.VersionItemPath(child(root, u8("Mir200"))), version.root() + u8("\\Mir200"));
+}
+
+// Names compared upper-cased, as Windows lists a folder: neither the file system's own order
+// nor a byte order, in which "Beta" and "_sub" come before "alpha".
+TEST_F(VersionTreeTest, EachLevelListsInWindowsOrder)
+{
+    const QString mixed = version.path(u8("混合"));
+    for (const char* folder : {"beta", "_sub", "Alpha", "gamma"})
+        ASSERT_TRUE(QDir().mkpath(mixed + u8("/") + u8(folder)));
+    for (const char* file : {"b.txt", "_x.txt", "C.txt", "a.TXT", "T139.map", "T1062.map", "QOK.map"}) {
+        QFile f(mixed + u8("/") + u8(file));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    apply(version.root());
+    QTreeWidgetItem* folder = open({u8("混合")});
+    ASSERT_TRUE(folder);
+    tree.activate(folder);
+    settle();
+    EXPECT_EQ(names(folder), (QStringList{u8("Alpha"), u8("beta"), u8("gamma"), u8("_sub"),
+                                          u8("a.TXT"), u8("b.txt"), u8("C.txt"), u8("QOK.map"),
+                                          u8("T1062.map"), u8("T139.map"), u8("_x.txt")}));
 }
 
 TEST_F(VersionTreeTest, DoubleClickFollowsTheFullStopRule)
