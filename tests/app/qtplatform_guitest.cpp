@@ -1,6 +1,7 @@
 // The real Platform: its message boxes speak Chinese and show their whole caption, and what
 // the shell cannot open or start is told to the person instead of being dropped.
 #include "app/qtplatform.h"
+#include "common/u8.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -11,8 +12,6 @@
 #include <QUrl>
 
 namespace {
-
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // A desktop where nothing can be opened or started.
 class NoShellPlatform : public QtPlatform {
@@ -71,13 +70,13 @@ private slots:
         QtPlatform platform;
         SeenBox seen;
         answerNextBox(&seen, QMessageBox::No);
-        const auto answer = platform.message(u("短"), Platform::defaultCaption(),
+        const auto answer = platform.message(u8("短"), Platform::defaultCaption(),
                                              Platform::Buttons::YesNoCancel, Platform::Icon::None,
                                              nullptr);
         QCOMPARE(answer, Platform::Answer::No);
-        QCOMPARE(seen.title, u("信息："));
-        QCOMPARE(seen.text, u("短"));
-        QCOMPARE(seen.buttons, (QStringList{u("取消"), u("否(&N)"), u("是(&Y)")})); // sorted
+        QCOMPARE(seen.title, u8("信息："));
+        QCOMPARE(seen.text, u8("短"));
+        QCOMPARE(seen.buttons, (QStringList{u8("取消"), u8("否(&N)"), u8("是(&Y)")})); // sorted
         // Room for the caption beside the title bar's own buttons, however short the text.
         QVERIFY2(seen.width >= 280, qPrintable(QString::number(seen.width)));
     }
@@ -87,18 +86,18 @@ private slots:
         NoShellPlatform platform;
         SeenBox folder, page, program;
         answerNextBox(&folder, QMessageBox::Ok);
-        QVERIFY(!platform.openPath(u("/tmp/没有程序")));
+        QVERIFY(!platform.openPath(u8("/tmp/没有程序")));
         answerNextBox(&page, QMessageBox::Ok);
-        QVERIFY(!platform.openPath(u("http://site.example/26_4.html")));
+        QVERIFY(!platform.openPath(u8("http://site.example/26_4.html")));
         answerNextBox(&program, QMessageBox::Ok);
-        QVERIFY(!platform.startDetached(u("/usr/bin/mate-calc"), {}, QString()));
+        QVERIFY(!platform.startDetached(u8("/usr/bin/mate-calc"), {}, QString()));
 
         QCOMPARE(platform.tried.size(), 3);
-        QCOMPARE(folder.text, u("无法打开“/tmp/没有程序”：系统中没有可以打开它的程序。"));
-        QCOMPARE(folder.title, u("信息："));
-        QCOMPARE(page.text, u("无法打开“http://site.example/26_4.html”：系统中没有可以打开它的程序。"));
-        QCOMPARE(program.text, u("无法启动“/usr/bin/mate-calc”。"));
-        QCOMPARE(program.buttons, QStringList{u("确定")});
+        QCOMPARE(folder.text, u8("无法打开“/tmp/没有程序”：系统中没有可以打开它的程序。"));
+        QCOMPARE(folder.title, u8("信息："));
+        QCOMPARE(page.text, u8("无法打开“http://site.example/26_4.html”：系统中没有可以打开它的程序。"));
+        QCOMPARE(program.text, u8("无法启动“/usr/bin/mate-calc”。"));
+        QCOMPARE(program.buttons, QStringList{u8("确定")});
     }
 };
 
