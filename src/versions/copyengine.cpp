@@ -248,6 +248,11 @@ bool ensureFolder(const QString& folder, QString* reason)
     return false;
 }
 
+QString intoItself(const QString& target)
+{
+    return QString::fromUtf8("目标在源目录之内，未复制：") + target;
+}
+
 void listRequest(const CopyRequest& request, JobControl& control)
 {
     const QString source = paths::resolveExisting(request.source);
@@ -268,6 +273,10 @@ void listRequest(const CopyRequest& request, JobControl& control)
         control.add(copyItem(source, target, sourceInfo.size()));
         return;
     }
+    if (IsSameOrInside(target, source)) {
+        control.add(knownItem(Op::Fail, request.source, intoItself(target)));
+        return;
+    }
     const bool exists = QFileInfo(target).isDir();
     if (!exists && !makeFolder(target, &reason)) {
         control.add(knownItem(Op::Fail, target, reason));
@@ -282,6 +291,19 @@ filework::JobReport runHere(filework::Job job)
 }
 
 } // namespace
+
+bool IsSameOrInside(const QString& path, const QString& folder)
+{
+    auto comparable = [](const QString& p) {
+        QString cleaned = paths::windowsStyle(QDir::cleanPath(QFileInfo(paths::native(p)).absoluteFilePath()));
+        while (cleaned.size() > 1 && cleaned.endsWith(QLatin1Char('\\')))
+            cleaned.chop(1);
+        return gbktext::AsciiLower(gbk::encode(cleaned));
+    };
+    const QByteArray p = comparable(path);
+    const QByteArray f = comparable(folder);
+    return p == f || (p.startsWith(f) && (f.endsWith('\\') || p.at(f.size()) == '\\'));
+}
 
 bool ServerCopyKeepsName(const QByteArray& gbkName)
 {
@@ -330,6 +352,10 @@ filework::Job CopyServerTreeJob(const QString& base, const QString& target)
             return;
         }
         const QString to = paths::resolveExistingPrefix(target);
+        if (IsSameOrInside(to, source)) {
+            control.fail(intoItself(to));
+            return;
+        }
         const bool exists = QFileInfo(to).isDir();
         // One level only: the new server's parent must already be there.
         QString reason;

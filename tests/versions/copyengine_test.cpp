@@ -67,12 +67,15 @@ TEST_F(CopyEngine, ServerTreeKeepsEmptyFoldersAndLeavesOutDatFiles)
     EXPECT_TRUE(report.done.last().path.endsWith(u("MonGen.txt")));
 }
 
-TEST_F(CopyEngine, ServerTreeNeedsTheParentOfTheNewServer)
+TEST_F(CopyEngine, RefusedTargetsCreateNothing)
 {
-    put(at("base/a.txt"));
-    const filework::JobReport report = versions::CopyServerTree(at("base"), at("no/such/new"));
-    EXPECT_FALSE(report.error.isEmpty());
+    put(at("base/Mir200/a.txt"));
+    // The new server's parent must exist; a tree is never copied into itself.
+    EXPECT_FALSE(versions::CopyServerTree(at("base"), at("no/such/new")).error.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(at("no")));
+    EXPECT_FALSE(versions::CopyServerTree(at("base"), at("BASE/mir200/new/")).error.isEmpty());
+    EXPECT_EQ(versions::CopyFolderTree(at("base"), at("base/Mir200/copy")).failed.size(), 1);
+    EXPECT_EQ(listing(at("base")), QStringList({"Mir200/", "Mir200/a.txt"}));
 }
 
 TEST_F(CopyEngine, PathIntoWindowsMadeVersionReusesItsFoldersWhateverTheirCase)
