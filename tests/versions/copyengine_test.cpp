@@ -59,7 +59,7 @@ TEST_F(CopyEngine, ServerTreeKeepsEmptyFoldersAndLeavesOutDatFiles)
     EXPECT_EQ(listing(at("new")),
               QStringList({"Mir200/", "Mir200/Envir/", "Mir200/Envir/MonGen.txt", "Mir200/Log/",
                            u("Mir200/Log/空目录/"), "Mud2/", "Mud2/DB/", "QQWry.Dat", "notes.txt"}));
-    EXPECT_EQ(get(at("new/notes.txt")), gbk::lit("说明"));
+    EXPECT_EQ(readBytes(at("new/notes.txt")), gbk::lit("说明"));
     EXPECT_EQ(report.done.size(), 3);
     EXPECT_EQ(report.skipped.size(), 2);
     // Files of a folder are reported before those of its subfolders.
@@ -91,7 +91,7 @@ TEST_F(CopyEngine, PathIntoWindowsMadeVersionReusesItsFoldersWhateverTheirCase)
     EXPECT_EQ(listing(at("dst")), QStringList({"mir200/", "mir200/envir/", "mir200/envir/mongen.txt",
                                                "mir200/envir/questdiary/", "mir200/envir/questdiary/sub/",
                                                "mir200/envir/questdiary/sub/a.txt"}));
-    EXPECT_EQ(get(at("dst/mir200/envir/mongen.txt")), "new gen");
+    EXPECT_EQ(readBytes(at("dst/mir200/envir/mongen.txt")), "new gen");
 }
 
 TEST_F(CopyEngine, WhatIsOnDiskDecidesFileOrFolder)
@@ -102,8 +102,8 @@ TEST_F(CopyEngine, WhatIsOnDiskDecidesFileOrFolder)
     // A file without an extension is copied as a file, a folder under a dotted root as a tree.
     EXPECT_TRUE(versions::CopyPathInto(at("v1.85/Mir200/README"), at("t/Mir200/README")).ok());
     EXPECT_TRUE(versions::CopyPathInto(at("v1.85/Mir200/Envir/QuestDiary"), at("t/Mir200/Envir/QuestDiary")).ok());
-    EXPECT_EQ(get(at("t/Mir200/README")), "no extension");
-    EXPECT_EQ(get(at("t/Mir200/Envir/QuestDiary/q.txt")), "q");
+    EXPECT_EQ(readBytes(at("t/Mir200/README")), "no extension");
+    EXPECT_EQ(readBytes(at("t/Mir200/Envir/QuestDiary/q.txt")), "q");
 
     // A missing source creates nothing and says so.
     const filework::JobReport missing = versions::CopyPathInto(at("v1.85/Mir200/Gone"), at("u/Mir200/Gone"));
@@ -125,7 +125,7 @@ TEST_F(CopyEngine, UnwritableTargetIsReportedAndOthersStillCopied)
     ASSERT_EQ(report.failed.size(), 1);
     EXPECT_TRUE(report.failed.first().path.endsWith(u("a.txt")));
     EXPECT_FALSE(report.failed.first().reason.isEmpty());
-    EXPECT_EQ(get(at("open/b.txt")), "b");
+    EXPECT_EQ(readBytes(at("open/b.txt")), "b");
 }
 
 // Hands the lister's items over and says "cancelled" once `cancelAfter` checks have passed.
@@ -154,12 +154,21 @@ TEST_F(CopyEngine, CancelInsideAFileLeavesNoHalfWrittenTarget)
     const filework::ItemOutcome outcome = job.work(control.items.first(), control);
 
     EXPECT_NE(outcome.kind, filework::ItemOutcome::Done);
-    EXPECT_EQ(get(at("dst/Map/big.map")), "old");
+    EXPECT_EQ(readBytes(at("dst/Map/big.map")), "old");
     EXPECT_EQ(listing(at("dst")), QStringList({"Map/", "Map/big.map"}));
 
     control.cancelAfter = 1 << 30;
     EXPECT_EQ(job.work(control.items.first(), control).kind, filework::ItemOutcome::Done);
-    EXPECT_EQ(get(at("dst/Map/big.map")), big);
+    EXPECT_EQ(readBytes(at("dst/Map/big.map")), big);
+
+    // A file that did not exist before: cancelled, it leaves no file at all.
+    filework::Job fresh = versions::CopyPathsJob({{at("src/Map/big.map"), at("new/Map/big.map")}});
+    StepControl freshControl;
+    fresh.list(freshControl);
+    ASSERT_EQ(freshControl.items.size(), 1);
+    freshControl.cancelAfter = 1;
+    EXPECT_NE(fresh.work(freshControl.items.first(), freshControl).kind, filework::ItemOutcome::Done);
+    EXPECT_EQ(listing(at("new")), QStringList({"Map/"}));
 }
 
 } // namespace

@@ -5,7 +5,8 @@
 #include "app/mainwindow.h"
 #include "common/gbk.h"
 #include "support/scriptedplatform.h"
-#include "versionfixture.h"
+#include "support/testfiles.h"
+#include "versions/versionfixture.h"
 
 #include <QtTest>
 #include <memory>
@@ -21,11 +22,9 @@ struct MainWindowFixture {
     {
         const QString data = dir.path() + QString::fromUtf8("/Korvane传奇编辑器");
         QDir().mkpath(data);
-        QFile f(data + QStringLiteral("/config.dat"));
-        f.open(QIODevice::WriteOnly);
-        f.write(gbk::encode(QString::fromUtf8("[配置文件]\r\n版本路径=") + version.root()
-                            + QString::fromUtf8("\r\n所属引擎=GEE\r\n临时素材路径=") + materialPath()));
-        f.close();
+        writeBytes(data + QStringLiteral("/config.dat"),
+                   gbk::encode(QString::fromUtf8("[配置文件]\r\n版本路径=") + version.root()
+                               + QString::fromUtf8("\r\n所属引擎=GEE\r\n临时素材路径=") + materialPath()));
         return std::make_unique<MainWindow>(platform, dir.path());
     }
 };

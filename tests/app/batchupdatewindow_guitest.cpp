@@ -6,6 +6,7 @@
 #include "editor/documentworkspace.h"
 #include "mainwindowfixture.h"
 #include "support/named.h"
+#include "support/testfiles.h"
 #include "versions/batchupdatewindow.h"
 #include "versions/versiontree.h"
 
@@ -116,7 +117,7 @@ private slots:
         const QString t1 = m_fix->dir.path() + u("/t1");
         const QString blocked = m_fix->dir.path() + u("/blocked");
         QDir().mkpath(t1 + u("/mir200/envir"));
-        QFile(blocked).open(QIODevice::WriteOnly);
+        writeBytes(blocked, "a file, not a version");
         targets->setPlainText(blocked + u("\n") + t1);
         m_fix->platform.clear();
         run->click();

@@ -2,6 +2,7 @@
 // buttons while it runs and then fills the name and the label, the write and the start.
 #include "mainwindowfixture.h"
 #include "support/named.h"
+#include "support/testfiles.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -44,10 +45,8 @@ private slots:
     void copyThenWriteThenStart()
     {
         const QString root = m_fix->version.root();
-        QFile config(root + u("/Config.ini"));
-        QVERIFY(config.open(QIODevice::WriteOnly));
-        config.write("[LoginGate]\r\nGatePort=7000\r\n[GameConf]\r\nGameName=" + gbk::lit("老区") + "\r\n");
-        config.close();
+        writeBytes(root + u("/Config.ini"),
+                   "[LoginGate]\r\nGatePort=7000\r\n[GameConf]\r\nGameName=" + gbk::lit("老区") + "\r\n");
         auto w = m_fix->start();
         const QString target = m_fix->dir.path() + u("/new server");
         named<QLineEdit>(*w, "服务端路径")->setText(target);
@@ -71,9 +70,7 @@ private slots:
         named<QLineEdit>(*w, "编辑框3")->setText(u("100"));
         write->click();
         QCOMPARE(m_fix->platform.messageTexts().last(), u("写入成功"));
-        QFile written(target + u("/Config.ini"));
-        QVERIFY(written.open(QIODevice::ReadOnly));
-        const QByteArray bytes = written.readAll();
+        const QByteArray bytes = readBytes(target + u("/Config.ini"));
         QVERIFY(bytes.contains("GatePort=7100"));
         QVERIFY(bytes.contains("GameName=" + gbk::lit("新区")));
 
@@ -81,9 +78,7 @@ private slots:
         start->click();
         QVERIFY(m_fix->platform.messageTexts().last().startsWith(u("找不到引擎控制器：")));
         const QString controller = target + u("/GameOfMir引擎控制器.exe");
-        QFile exe(controller);
-        QVERIFY(exe.open(QIODevice::WriteOnly));
-        exe.close();
+        writeBytes(controller, QByteArray());
         m_fix->platform.clear();
         start->click();
         // The program is started by its path: the space in it splits nothing.

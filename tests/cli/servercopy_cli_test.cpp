@@ -1,7 +1,7 @@
 // korvane-cli newserver and batch-update, run as the user runs them: what they print and
 // their exit status on success, refusal and failure.
 #include "common/gbk.h"
-#include "copyfixture.h"
+#include "versions/copyfixture.h"
 
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -49,10 +49,10 @@ TEST(ServerCopyCli, NewServerCopyThenWrite)
     r = cli({u("newserver"), u("write"), target, u("100"), u("新区")});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, u("写入成功\n"));
-    EXPECT_TRUE(get(target + u("/Config.ini")).contains("GatePort=7100"));
+    EXPECT_TRUE(readBytes(target + u("/Config.ini")).contains("GatePort=7100"));
     r = cli({u("newserver"), u("write"), target, u("70000"), u("新区")});
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(get(target + u("/Config.ini")).contains("GatePort=7100"));
+    EXPECT_TRUE(readBytes(target + u("/Config.ini")).contains("GatePort=7100"));
 }
 
 TEST(ServerCopyCli, BatchUpdateNamesEachTargetAndWhatFailed)
@@ -66,7 +66,7 @@ TEST(ServerCopyCli, BatchUpdateNamesEachTargetAndWhatFailed)
     Result r = cli({u("batch-update"), dir.filePath(u("cur")), dir.filePath(u("targets.txt")), dir.filePath(u("sources.txt"))});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, dir.filePath(u("t1")) + u("更新完毕\n") + dir.filePath(u("t2")) + u("更新完毕\n"));
-    EXPECT_EQ(get(dir.filePath(u("t1/mir200/Envir/MonGen.txt"))), "gen");
+    EXPECT_EQ(readBytes(dir.filePath(u("t1/mir200/Envir/MonGen.txt"))), "gen");
 
     put(dir.filePath(u("sources.txt")), "\\Mir200\\Gone.txt\n");
     r = cli({u("batch-update"), dir.filePath(u("cur")), dir.filePath(u("targets.txt")), dir.filePath(u("sources.txt"))});
