@@ -5,6 +5,7 @@
 #include "app/editcommandscontroller.h"
 #include "app/mainwindow.h"
 #include "app/networktoolscontroller.h"
+#include "app/servercopycontroller.h"
 #include "app/textutilcontroller.h"
 #include "app/versionscontroller.h"
 #include "app/wordlibrarycontroller.h"
@@ -22,6 +23,9 @@ Features installFeatures(MainWindow& window, AppServices& services)
                                                 [words] { return words->loadOnFirstPress(); });
     f.networkTools = new NetworkToolsController(window, services);
     f.versions = new VersionsController(window, services);
+    auto* serverCopy = new ServerCopyController(window, f.versions->versionTree());
+    QObject::connect(f.versions, &VersionsController::batchUpdateRequested, serverCopy,
+                     &ServerCopyController::openBatchUpdate);
     f.account = new AccountController(window, services);
     return f;
 }

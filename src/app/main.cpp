@@ -13,6 +13,8 @@ int main(int argc, char** argv)
     // Outside a desktop session Qt knows no icon theme; the toolbar's pictures come from this
     // one when it is installed, and from Qt's own standard icons when it is not.
     QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+    // The interface speaks Chinese: Qt's own buttons and dialogs too.
+    QtPlatform::installChineseTranslations(app);
     QtPlatform platform;
     // The services of the run, built once; the window hands them to each feature.
     AppServices services(platform, QDir::currentPath());

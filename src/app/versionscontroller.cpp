@@ -60,6 +60,7 @@ VersionsController::VersionsController(MainWindow& window, AppServices& services
             packages.append({row.id, row.title});
         return packages;
     };
+    hooks.openBatchUpdate = [this] { emit batchUpdateRequested(); };
     m_commonTree = new CommonTree(window.commonTree(), platform, hooks, this);
 
     auto open = [&platform](const QString& path) { OpenPathOrCreate(platform, path); };

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QKeyEvent>
+#include <QRect>
 
 namespace {
 
@@ -52,7 +53,7 @@ void Autocomplete::onCharacterAdded()
     }
     // A list that is showing already stays where it is, so it does not jump while typing.
     if (m_list->isHidden())
-        m_list->move(placementFor(m_editor->caretPoint()));
+        m_list->move(keptInside(placementFor(m_editor->caretPoint()), m_editor->caretPoint()));
     m_list->setCurrentRow(0);
     m_list->show();
     m_list->raise();
@@ -108,6 +109,24 @@ QPoint Autocomplete::placementFor(const QPoint& caret) const
     QWidget* parent = m_list->parentWidget();
     const QPoint at = parent ? m_editor->viewport()->mapTo(parent, caret) : caret;
     return at + QPoint(0, 20);
+}
+
+QPoint Autocomplete::keptInside(QPoint at, const QPoint& caret) const
+{
+    const QWidget* parent = m_list->parentWidget();
+    if (!parent)
+        return at;
+    const QRect area = parent->rect();
+    const QSize size = m_list->size();
+    const QPoint caretAt = m_editor->viewport()->mapTo(parent, caret); // top of the caret's line
+    if (at.y() + size.height() > area.bottom() + 1)
+        at.setY(caretAt.y() - size.height());
+    if (at.x() + size.width() > area.right() + 1)
+        at.setX(caretAt.x() - size.width());
+    // A window too small for the list shows its top-left corner.
+    at.setX(qBound(area.left(), at.x(), qMax(area.left(), area.right() + 1 - size.width())));
+    at.setY(qBound(area.top(), at.y(), qMax(area.top(), area.bottom() + 1 - size.height())));
+    return at;
 }
 
 void Autocomplete::attachSwitch(QAction* action)

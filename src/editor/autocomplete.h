@@ -30,7 +30,10 @@ public:
                  const HintIndex& index, FirstPressLoader firstPressLoader = {},
                  QObject* parent = nullptr);
 
-    // Without a placement the list goes 20 pixels below the caret's top.
+    // Without a placement the list goes 20 pixels below the caret's top. Wherever the
+    // placement puts it, the list stays inside its parent: where it would cross the bottom
+    // edge it opens above the caret's line, where it would cross the right edge it opens to
+    // the left of the caret.
     void setPlacement(Placement placement) { m_placement = std::move(placement); }
 
     // The switch "使用词库". The action is unchecked, which its icon draws greyed, while the
@@ -51,6 +54,7 @@ public:
 
 private:
     QPoint placementFor(const QPoint& caret) const;
+    QPoint keptInside(QPoint at, const QPoint& caret) const;
     void applySwitchLook();
 
     CodeEditor* m_editor;

@@ -227,7 +227,7 @@ private slots:
         const QString found =
             Calculator::find([](const QString& name) { return QStandardPaths::findExecutable(name); });
         if (found.isEmpty()) {
-            QVERIFY(m_platform.calls.isEmpty());
+            QCOMPARE(m_platform.messageTexts(), QStringList{Calculator::notFoundText()});
         } else {
             QCOMPARE(m_platform.calls.size(), 1);
             QCOMPARE(m_platform.calls.first().kind, u8("start"));

@@ -221,7 +221,7 @@ private slots:
         auto* list = w->findChild<ContentListWindow*>();
         QVERIFY(list);
         QVERIFY(list->isVisible());
-        QCOMPARE(list->windowTitle(), QString());
+        QCOMPARE(list->windowTitle(), u8("内容列表"));
         auto* entries = list->findChild<QListWidget*>(u8("内容列表"));
         QCOMPARE(entries->count(), 1);
         QCOMPARE(entries->geometry(), list->rect());

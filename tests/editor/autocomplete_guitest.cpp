@@ -257,6 +257,39 @@ private slots:
         QCOMPARE(f.list->pos(), placed);
     }
 
+    // Near the bottom or the right edge of the window the list opens above or to the left
+    // of the caret, never outside.
+    void theListStaysInsideTheWindow()
+    {
+        Fixture f;
+        QByteArray lines;
+        for (int i = 0; i < 60; ++i)
+            lines += "\r\n";
+        f.editor->addTextUtf8(lines);
+        // Spaces up to a column where the list no longer fits to the right of the caret.
+        const int rightEdge = f.editor->viewport()->mapTo(&f.window, QPoint(0, 0)).x()
+                              + f.editor->viewport()->width();
+        while (f.editor->viewport()->mapTo(&f.window, f.editor->caretPoint()).x()
+               < rightEdge - f.list->width() / 2)
+            f.editor->addTextUtf8(" ");
+        f.type("g");
+        QVERIFY(f.list->isVisible());
+        const QPoint caret = f.editor->viewport()->mapTo(&f.window, f.editor->caretPoint());
+        QVERIFY2(caret.y() + 20 + f.list->height() > f.window.height(), "caret near the bottom");
+        QVERIFY2(caret.x() + f.list->width() > f.window.width(), "caret near the right edge");
+        const QRect shown = f.list->geometry();
+        QVERIFY(f.window.rect().contains(shown));
+        QCOMPARE(shown.bottom() + 1, caret.y());   // above the caret's line
+        QCOMPARE(shown.right() + 1, caret.x());    // left of the caret
+
+        // At the top left it stays below the caret, as before.
+        f.type(" ");
+        f.editor->gotoPos(0);
+        f.type("g");
+        QCOMPARE(f.list->pos(), f.editor->viewport()->mapTo(&f.window, f.editor->caretPoint())
+                                     + QPoint(0, 20));
+    }
+
     void theSwitchTurnsAutocompleteOffAndOn()
     {
         Fixture f;
