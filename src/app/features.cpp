@@ -5,6 +5,7 @@
 #include "app/editcommandscontroller.h"
 #include "app/mainwindow.h"
 #include "app/networktoolscontroller.h"
+#include "app/scripteditorcontroller.h"
 #include "app/servercopycontroller.h"
 #include "app/textutilcontroller.h"
 #include "app/versionscontroller.h"
@@ -27,5 +28,6 @@ Features installFeatures(MainWindow& window, AppServices& services)
     QObject::connect(f.versions, &VersionsController::batchUpdateRequested, serverCopy,
                      &ServerCopyController::openBatchUpdate);
     f.account = new AccountController(window, services);
+    f.scriptEditor = new ScriptEditorController(window, services, f.autocomplete->hintList());
     return f;
 }

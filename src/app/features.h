@@ -8,6 +8,7 @@ class AutocompleteController;
 class EditCommandsController;
 class MainWindow;
 class NetworkToolsController;
+class ScriptEditorController;
 class TextUtilController;
 class VersionsController;
 class WordLibraryController;
@@ -21,6 +22,7 @@ struct Features {
     NetworkToolsController* networkTools = nullptr;
     VersionsController* versions = nullptr;
     AccountController* account = nullptr;
+    ScriptEditorController* scriptEditor = nullptr;
 };
 
 Features installFeatures(MainWindow& window, AppServices& services);

@@ -135,6 +135,7 @@ void MainWindow::start()
     SetUpEditor(*m_editor);
     m_workspace->OpenInTab(QString());
     m_features.versions->takeVersionPath();
+    emit startedUp();
 }
 
 MainWindow::~MainWindow() = default;
@@ -386,6 +387,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    emit closing();
     event->accept();
 }
 

@@ -83,12 +83,24 @@ public:
 
     // Pane sizes and the layout of every pane for the current client size.
     const PaneSizes& paneSizes() const { return m_paneSizes; }
+    void setPaneSizes(const PaneSizes& sizes)
+    {
+        m_paneSizes = sizes;
+        layoutPanes();
+    }
     void layoutPanes();
     void toggleLeftPane();
     void toggleBottomPane();
 
     // Opens each file in a tab, as a drop on the window does.
     void openDroppedFiles(const QStringList& paths);
+
+signals:
+    // The start-up is over: the editor is set up, the first document open, the version path
+    // taken.
+    void startedUp();
+    // The user confirmed closing the window; the documents are still open.
+    void closing();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

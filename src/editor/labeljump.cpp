@@ -6,24 +6,15 @@
 #include "editor/codeeditor.h"
 #include "editor/scriptmodel.h"
 
-#include <QKeyEvent>
 #include <QMouseEvent>
 
 LabelJumper::LabelJumper(CodeEditor& editor, Hooks hooks, QObject* parent)
     : QObject(parent), m_editor(editor), m_hooks(std::move(hooks))
 {
     m_editor.viewport()->installEventFilter(this);
-    m_editor.addKeyFilter([this](QKeyEvent* event) {
-        if (event->key() == Qt::Key_F12 && event->modifiers() == Qt::NoModifier) {
-            jumpFrom(m_editor.currentPos());
-            return false;
-        }
-        if (event->key() == Qt::Key_Left && event->modifiers() == Qt::AltModifier) {
-            back();
-            return false;
-        }
-        return true;
-    });
+    // Alt+Left belongs to the jump back, not to Scintilla's own binding.
+    m_editor.SendScintilla(QsciScintillaBase::SCI_CLEARCMDKEY,
+                           long(QsciScintillaBase::SCK_LEFT | (QsciScintillaBase::SCMOD_ALT << 16)));
 }
 
 bool LabelJumper::eventFilter(QObject* watched, QEvent* event)

@@ -1,6 +1,6 @@
-// Jumps from a line to the label it names: F12 at the caret or Ctrl+click in the editor, into
+// Jumps from a line to the label it names (at the caret, or where Ctrl+click points), into
 // another script for "#CALL [\file] @label", inside the script for "GOTO @x", "#CALL @x" and
-// "<text/@x>". Alt+Left goes back to where the last jump started, across files.
+// "<text/@x>"; back() returns to where the last jump started, across files.
 #pragma once
 
 #include <QObject>

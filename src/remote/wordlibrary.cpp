@@ -2,6 +2,7 @@
 
 #include "common/gbk.h"
 #include "common/gbktext.h"
+#include "common/pinyin.h"
 #include "remote/remotedb.h"
 #include "remote/sqlstatements.h"
 
@@ -61,10 +62,16 @@ QList<int> filter(const WordLibrary& library, const QByteArray& needle)
 {
     QList<int> rows;
     rows.reserve(library.size());
+    // Letters typed also find an explanation by the initials of its pinyin ("gm" finds 购买).
+    bool asciiNeedle = !needle.isEmpty();
+    for (char c : needle)
+        asciiNeedle = asciiNeedle && static_cast<unsigned char>(c) < 0x80;
+    const QByteArray lowerNeedle = needle.toLower();
     for (int i = 0; i < library.size(); ++i) {
         const WordEntry& e = library.at(i);
         if (needle.isEmpty() || gbktext::IndexOf(e.command, needle, 0, true) >= 0
-            || gbktext::IndexOf(e.explanation, needle, 0, true) >= 0)
+            || gbktext::IndexOf(e.explanation, needle, 0, true) >= 0
+            || (asciiNeedle && pinyin::PinyinInitials(e.explanation).contains(lowerNeedle)))
             rows.append(i);
     }
     return rows;

@@ -29,7 +29,8 @@ int hintKind(const WordEntry& entry);
 bool holdsCommand(const WordLibrary& list, const QByteArray& command);
 
 // Positions of the entries whose command or explanation contains `needle` (ASCII letters in
-// either case, never half of a two-byte character); every position for an empty needle.
+// either case, never half of a two-byte character), or, for letters typed, whose
+// explanation's pinyin initials contain them; every position for an empty needle.
 QList<int> filter(const WordLibrary& library, const QByteArray& needle);
 
 } // namespace WordLibraryRules

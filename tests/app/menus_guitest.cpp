@@ -56,6 +56,14 @@ private slots:
               {"快捷特效调取", "", Partition}, {"部署空服务端", "", DeployEmpty}}},
             {"&H.帮助", {{"版本空端定制流程", "", HelpCustomize}}},
             {"网络工具", {{"网站服务器", "", WebServer}, {"FTP服务器", "", FtpServer}, {"FTP下载", "", FtpDownload}}},
+            // The script tools come after the window's own menus; separators have no text.
+            {"脚本(&J)",
+             {{"跳转到标签", "F12", "script.jump"}, {"返回跳转前的位置", "Alt+Left", "script.back"},
+              {"转到行…", "Ctrl+G", "script.gotoLine"}, {"", "", ""},
+              {"全部折叠", "", "script.foldAll"}, {"全部展开", "", "script.unfoldAll"}, {"", "", ""},
+              {"检查脚本", "", "script.check"}, {"检查整个版本", "", "script.checkVersion"},
+              {"保存时检查脚本", "", "script.checkOnSave"}, {"", "", ""},
+              {"Mir2脚本着色", "", "script.colouring"}}},
         };
         const QList<QAction*> menus = window.menuBar()->actions();
         QCOMPARE(menus.size(), expected.size());

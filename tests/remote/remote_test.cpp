@@ -120,6 +120,10 @@ TEST(WordLibraryRulesTest, FilterMatchesCommandOrExplanationOnCharacterBoundarie
     EXPECT_EQ(WordLibraryRules::filter(lib, "give"), (QList<int>{0, 2}));
     EXPECT_EQ(WordLibraryRules::filter(lib, g("金币")), (QList<int>{1}));
     EXPECT_EQ(WordLibraryRules::filter(lib, "exit"), (QList<int>{3}));
+    // Letters find explanations by their pinyin initials: 检测金币 is "jcjb", 给予 "gy".
+    EXPECT_EQ(WordLibraryRules::filter(lib, "JCJB"), (QList<int>{1}));
+    EXPECT_EQ(WordLibraryRules::filter(lib, "gy"), (QList<int>{0, 2}));
+    EXPECT_EQ(WordLibraryRules::filter(lib, "gbd"), (QList<int>{3}));
     // "给予" is B8F8 D3E8; the bytes F8 D3 straddle two characters and must not match.
     EXPECT_TRUE(WordLibraryRules::filter(lib, "\xF8\xD3").isEmpty());
 }
