@@ -1,4 +1,5 @@
 // korvane-cli ini, run as the user runs it.
+#include "cli/clirun.h"
 #include "common/gbk.h"
 #include "support/testfiles.h"
 
@@ -9,19 +10,11 @@
 
 namespace {
 
-struct Result {
-    int status = -1;
-    QString out;
-    QString err;
-};
+using Result = CliResult;
 
 Result cli(const QStringList& args)
 {
-    QProcess p;
-    p.start(QStringLiteral(KORVANE_CLI), QStringList{QStringLiteral("ini")} + args);
-    p.waitForFinished(30000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return runCli(QStringList{QStringLiteral("ini")} + args);
 }
 
 const QString kSection = QString::fromUtf8("配置文件");
