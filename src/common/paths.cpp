@@ -26,6 +26,12 @@ QString windowsStyle(const QString& path)
     return out;
 }
 
+QString appendKeepingStyle(const QString& path, const QString& name)
+{
+    const bool slashes = path.contains(QLatin1Char('/')) && !path.contains(QLatin1Char('\\'));
+    return path + (slashes ? QLatin1Char('/') : QLatin1Char('\\')) + name;
+}
+
 QString join(const QString& folder, const QString& relative)
 {
     QString f = folder;
@@ -143,19 +149,6 @@ QString resolveExistingPrefix(const QString& path)
         out += QLatin1Char('/');
     return out;
 #endif
-}
-
-bool isPlainFileName(const QString& name)
-{
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-        return false;
-    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
-        return false;
-    if (name.contains(QLatin1String("..")))
-        return false;
-    if (name.contains(QLatin1Char(':')) || name.contains(QChar(0)))
-        return false;
-    return true;
 }
 
 } // namespace paths

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QPointer>
 #include <QStyle>
@@ -51,6 +52,9 @@ VersionTree::VersionTree(QTreeWidget* tree, Platform& platform, Hooks hooks, QOb
     });
 }
 
+// Out of line, where Pending is complete; levels still waiting go with the tree.
+VersionTree::~VersionTree() = default;
+
 QString VersionTree::missingRootText(const QString& versionPath)
 {
     return versionPath + QString::fromUtf8(" 不存在，请选择自己的传奇目录");
@@ -59,7 +63,6 @@ QString VersionTree::missingRootText(const QString& versionPath)
 void VersionTree::rebuild(const QString& versionPath)
 {
     ++m_generation;  // levels still on their way belong to the old tree
-    qDeleteAll(m_pending);
     m_pending.clear();
     m_listing.clear();
     m_tree->clear();
@@ -95,12 +98,12 @@ void VersionTree::levelListed(quint64 generation, QTreeWidgetItem* parent,
 {
     if (generation != m_generation)
         return;  // the tree was rebuilt meanwhile; `parent` is gone
-    auto* pending = new Pending;
+    auto pending = std::make_unique<Pending>();
     pending->parent = parent;
     pending->folders = folders;
     pending->files = files;
     pending->expand = expand;
-    m_pending.append(pending);
+    m_pending.push_back(std::move(pending));
     if (!m_batchScheduled) {
         m_batchScheduled = true;
         QTimer::singleShot(0, this, &VersionTree::addBatch);
@@ -112,8 +115,8 @@ void VersionTree::addBatch()
     m_batchScheduled = false;
     QElapsedTimer clock;
     clock.start();
-    while (!m_pending.isEmpty() && clock.elapsed() < kSliceMs) {
-        Pending* p = m_pending.first();
+    while (!m_pending.empty() && clock.elapsed() < kSliceMs) {
+        Pending* p = m_pending.front().get();
         const qsizetype total = p->folders.size() + p->files.size();
         QList<QTreeWidgetItem*> items;
         const qsizetype end = qMin(total, p->next + kItemsPerCheck);
@@ -130,15 +133,15 @@ void VersionTree::addBatch()
         p->parent->addChildren(items);
         if (p->next < total)
             continue;
-        m_pending.removeFirst();
-        m_listing.remove(p->parent);
-        if (p->expand && p->parent->childCount() > 0)
-            p->parent->setExpanded(true);
         QTreeWidgetItem* parent = p->parent;
-        delete p;
+        const bool expand = p->expand;
+        m_pending.pop_front();
+        m_listing.remove(parent);
+        if (expand && parent->childCount() > 0)
+            parent->setExpanded(true);
         emit levelAdded(parent);
     }
-    if (!m_pending.isEmpty()) {
+    if (!m_pending.empty()) {
         m_batchScheduled = true;
         QTimer::singleShot(0, this, &VersionTree::addBatch);
     } else if (m_listing.isEmpty()) {
@@ -173,11 +176,13 @@ void VersionTree::activate(QTreeWidgetItem* item)
         return;  // the root stands for the version itself
     const QString path = VersionItemPath(item);
     if (item->text(0).contains(QLatin1Char('.'))) {
-        if (m_hooks.openInTab) {
-            const QString real = paths::resolveExisting(path);
-            m_hooks.openInTab(real.isEmpty() ? paths::native(path) : real);
+        const QString real = paths::resolveExisting(path);
+        // A folder named like a file ("v1.0") is listed, never opened as an empty document.
+        if (real.isEmpty() || !QFileInfo(real).isDir()) {
+            if (m_hooks.openInTab)
+                m_hooks.openInTab(real.isEmpty() ? paths::native(path) : real);
+            return;
         }
-        return;
     }
     // A level that is there (or on its way) is left to the tree's own expand and collapse.
     if (!item->isExpanded() && item->childCount() == 0)
