@@ -5,6 +5,7 @@
 #include "app/editcommandscontroller.h"
 #include "app/mainwindow.h"
 #include "app/networktoolscontroller.h"
+#include "app/servercopycontroller.h"
 #include "app/textutilcontroller.h"
 #include "app/versionscontroller.h"
 #include "app/wordlibrarycontroller.h"
@@ -16,7 +17,10 @@ void installFeatures(MainWindow& window)
     new TextUtilController(window);
     new AutocompleteController(window);
     new NetworkToolsController(window);
-    new VersionsController(window);
+    auto* versions = new VersionsController(window);
+    auto* serverCopy = new ServerCopyController(window, versions->versionTree());
+    QObject::connect(versions, &VersionsController::batchUpdateRequested, serverCopy,
+                     &ServerCopyController::openBatchUpdate);
     new AccountController(window);
     new WordLibraryController(window);
 }

@@ -66,6 +66,7 @@ VersionsController::VersionsController(MainWindow& window) : QObject(&window), m
                 packages.append({row.id, row.title});
             return packages;
         };
+        hooks.openBatchUpdate = [this] { emit batchUpdateRequested(); };
         m_commonTree = new CommonTree(tree, platform, hooks, this);
     }
 

@@ -21,6 +21,10 @@ public:
     VersionTree* versionTree() const { return m_versionTree; }
     CommonTree* commonTree() const { return m_commonTree; }
 
+signals:
+    // "多区批量更新" in the common-operations tree.
+    void batchUpdateRequested();
+
 private:
     void browse();
     void changeMaterialPath();

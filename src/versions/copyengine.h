@@ -35,6 +35,9 @@ filework::Job CopyPathsJob(QList<CopyRequest> requests);
 filework::JobReport CopyPathInto(const QString& source, const QString& target);
 filework::JobReport CopyFolderTree(const QString& source, const QString& target);
 
+// ItemOutcome::value of a file the new-server copy leaves out by its name (reported Skipped).
+extern const QString kLeftOutByRule;
+
 // The new-server copy: every file whose name passes ServerCopyKeepsName, every folder (empty
 // ones included), the target folder created as one level (its parent must exist).
 filework::Job CopyServerTreeJob(const QString& base, const QString& target);
