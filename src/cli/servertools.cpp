@@ -3,10 +3,13 @@
 // them. Any refusal or failure ends with a non-zero status and the reasons on standard error.
 #include "cli/command.h"
 
+#include "versions/batchupdate.h"
 #include "versions/configcopy.h"
 #include "versions/deploy.h"
 #include "versions/skeleton.h"
 #include "versions/zipextract.h"
+
+#include <climits>
 
 namespace {
 
@@ -20,7 +23,7 @@ int reportOutcome(const filework::JobReport& report)
 {
     if (report.ok())
         return 0;
-    return failed(versions::DescribeExtractFailures(report));
+    return failed(versions::DescribeExtractFailures(report, INT_MAX));
 }
 
 int skeleton(const QStringList& args)
@@ -73,7 +76,9 @@ int copyConfig(const QStringList& args)
     versions::ConfigCopyPlan plan;
     const filework::JobReport report = versions::CopyConfigToMaster(args.at(0), args.at(1), &plan);
     cliOut(versions::ConfigCopySummary(plan));
-    return reportOutcome(report);
+    if (report.ok())
+        return 0;
+    return failed(versions::FailureListText(report, INT_MAX));
 }
 
 const CliCommand skeletonCommand("skeleton", "skeleton OUTFILE", skeleton);

@@ -45,6 +45,9 @@ QString CheckConfigSource(const QString& sourceRoot, const QString& versionPath)
 {
     if (sourceRoot.trimmed().isEmpty())
         return u("请先选择读取端路径");
+    // An empty version path would make every target relative to the file-system root.
+    if (versionPath.trimmed().isEmpty())
+        return u("请先选择版本路径");
     const QString source = paths::resolveExisting(sourceRoot);
     if (source.isEmpty() || !QFileInfo(source).isDir())
         return sourceRoot + u(" 不存在，请选择要复制配置的服务端");

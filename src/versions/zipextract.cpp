@@ -508,13 +508,17 @@ filework::JobReport ExtractArchive(const QString& archive, const QString& target
                                     cancelFlag);
 }
 
-QString DescribeExtractFailures(const filework::JobReport& report)
+QString DescribeExtractFailures(const filework::JobReport& report, int limit)
 {
     QStringList lines;
     if (!report.error.isEmpty())
         lines << report.error;
-    for (const ItemOutcome& failed : report.failed)
-        lines << failed.path + u("：") + failed.reason;
+    if (!report.failed.isEmpty())
+        lines << u("未能解压 %1 项：").arg(report.failed.size());
+    for (qsizetype i = 0; i < report.failed.size() && i < limit; ++i)
+        lines << report.failed.at(i).path + u("：") + report.failed.at(i).reason;
+    if (report.failed.size() > limit)
+        lines << u("……另有 %1 项").arg(report.failed.size() - limit);
     return lines.join(QLatin1Char('\n'));
 }
 

@@ -38,7 +38,8 @@ filework::JobReport ExtractArchive(const QString& archive, const QString& target
                                    const std::atomic<bool>* cancelFlag = nullptr);
 
 // The text shown after an extraction that did not go through: the archive-wide error, or one
-// line per failed entry ("name：reason"). Empty when the report holds no failure.
-QString DescribeExtractFailures(const filework::JobReport& report);
+// line per failed entry ("name：reason", the first `limit` of them). Empty when the report
+// holds no failure.
+QString DescribeExtractFailures(const filework::JobReport& report, int limit = 20);
 
 } // namespace versions

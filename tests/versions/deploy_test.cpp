@@ -32,7 +32,7 @@ TEST(Deploy, MakesTheSkeletonAndLeavesNoArchive)
 {
     QTemporaryDir dir;
     const QString chosen = dir.filePath(QStringLiteral("新区"));
-    ASSERT_TRUE(writeAll(chosen + QStringLiteral("/MirServer.zip"), "the user's own archive"));
+    writeFileIn(chosen + QStringLiteral("/MirServer.zip"), "the user's own archive");
     QString server;
     const auto report = versions::DeployEmptyServer(chosen, &server);
     EXPECT_TRUE(report.ok()) << report.error.toStdString();
@@ -42,7 +42,7 @@ TEST(Deploy, MakesTheSkeletonAndLeavesNoArchive)
     EXPECT_TRUE(tree.contains(u("Mir200/Envir/Market_Def/QMission-0.txt")));
     EXPECT_TRUE(tree.contains(u("登录器配置器/")));
     EXPECT_EQ(treeOf(chosen).filter(QStringLiteral(".zip")), QStringList{u("MirServer.zip")});
-    EXPECT_EQ(readAll(chosen + QStringLiteral("/MirServer.zip")), QByteArray("the user's own archive"));
+    EXPECT_EQ(readBytes(chosen + QStringLiteral("/MirServer.zip")), QByteArray("the user's own archive"));
 }
 
 // A second deployment puts the skeleton's files back and keeps everything else.
@@ -52,18 +52,18 @@ TEST(Deploy, SecondDeploymentOverwritesSkeletonFilesAndKeepsOthers)
     QString server;
     ASSERT_TRUE(versions::DeployEmptyServer(dir.path(), &server).ok());
     const QString mapInfo = server + QStringLiteral("/Mir200/Envir/MapInfo.txt");
-    const QByteArray original = readAll(mapInfo);
-    ASSERT_TRUE(writeAll(mapInfo, "edited"));
-    ASSERT_TRUE(writeAll(server + QStringLiteral("/Mir200/Envir/QuestDiary/mine.txt"), "mine"));
+    const QByteArray original = readBytes(mapInfo);
+    writeFileIn(mapInfo, "edited");
+    writeFileIn(server + QStringLiteral("/Mir200/Envir/QuestDiary/mine.txt"), "mine");
     ASSERT_TRUE(versions::DeployEmptyServer(dir.path(), &server).ok());
-    EXPECT_EQ(readAll(mapInfo), original);
-    EXPECT_EQ(readAll(server + QStringLiteral("/Mir200/Envir/QuestDiary/mine.txt")), QByteArray("mine"));
+    EXPECT_EQ(readBytes(mapInfo), original);
+    EXPECT_EQ(readBytes(server + QStringLiteral("/Mir200/Envir/QuestDiary/mine.txt")), QByteArray("mine"));
 }
 
 TEST(Deploy, UnwritableFolderIsReported)
 {
     QTemporaryDir dir;
-    ASSERT_TRUE(writeAll(dir.filePath(QStringLiteral("file")), "x"));
+    writeFileIn(dir.filePath(QStringLiteral("file")), "x");
     const auto report = versions::DeployEmptyServer(dir.filePath(QStringLiteral("file")));
     EXPECT_FALSE(report.ok());
     EXPECT_FALSE(report.error.isEmpty());
@@ -74,7 +74,7 @@ TEST(EnginePackage, NamedAfterTheEngineAndFoundIgnoringCase)
     QTemporaryDir dir;
     EXPECT_EQ(versions::EnginePackageName(u("HGE")), u("HGE_引擎包.zip"));
     EXPECT_EQ(versions::EnginePackagePath(dir.path(), u("HGE")), dir.filePath(u("HGE_引擎包.zip")));
-    ASSERT_TRUE(writeAll(dir.filePath(u("gom_引擎包.ZIP")), "zip"));
+    writeFileIn(dir.filePath(u("gom_引擎包.ZIP")), "zip");
     EXPECT_EQ(versions::EnginePackagePath(dir.path(), u("GOM")), dir.filePath(u("gom_引擎包.ZIP")));
     EXPECT_FALSE(versions::CheckEngineTarget(dir.path()).size());
     EXPECT_EQ(versions::CheckEngineTarget(dir.filePath(u("无"))), dir.filePath(u("无")) + u(" 不存在，请选择自己的传奇目录"));
@@ -88,12 +88,12 @@ TEST(ConfigCopy, CopiesWhatTheSourceHasAndNamesWhatIsMissing)
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("source"));
     const QString version = dir.filePath(QStringLiteral("version"));
-    ASSERT_TRUE(writeAll(source + QStringLiteral("/mud2/db/Id.DB"), "ids"));
-    ASSERT_TRUE(writeAll(source + QStringLiteral("/Mir200/Map/0.map"), "map"));
-    ASSERT_TRUE(writeAll(source + QStringLiteral("/Mir200/!Setup.txt"), "setup"));
-    ASSERT_TRUE(writeAll(source + QStringLiteral("/Mir200/Envir/MonItems/鸡.txt"), "drops"));
-    ASSERT_TRUE(writeAll(source + QStringLiteral("/Mir200/Envir/MONGEN.txt"), "mongen"));
-    ASSERT_TRUE(writeAll(version + QStringLiteral("/Mir200/Envir/QuestDiary/keep.txt"), "keep"));
+    writeFileIn(source + QStringLiteral("/mud2/db/Id.DB"), "ids");
+    writeFileIn(source + QStringLiteral("/Mir200/Map/0.map"), "map");
+    writeFileIn(source + QStringLiteral("/Mir200/!Setup.txt"), "setup");
+    writeFileIn(source + QStringLiteral("/Mir200/Envir/MonItems/鸡.txt"), "drops");
+    writeFileIn(source + QStringLiteral("/Mir200/Envir/MONGEN.txt"), "mongen");
+    writeFileIn(version + QStringLiteral("/Mir200/Envir/QuestDiary/keep.txt"), "keep");
     ASSERT_TRUE(versions::CheckConfigSource(source, version).isEmpty());
 
     versions::ConfigCopyPlan plan;
@@ -103,10 +103,10 @@ TEST(ConfigCopy, CopiesWhatTheSourceHasAndNamesWhatIsMissing)
                                         u("\\Mir200\\Envir\\MonItems"), u("\\Mir200\\Envir\\Mongen.txt")}));
     EXPECT_EQ(plan.missing.size(), 17);
     EXPECT_EQ(plan.missing.value(0), u("\\Mir200\\Castle"));
-    EXPECT_EQ(readAll(version + QStringLiteral("/Mud2/DB/Id.DB")), QByteArray("ids"));
-    EXPECT_EQ(readAll(version + u("/Mir200/Envir/MonItems/鸡.txt")), QByteArray("drops"));
-    EXPECT_EQ(readAll(version + QStringLiteral("/Mir200/Envir/Mongen.txt")), QByteArray("mongen"));
-    EXPECT_EQ(readAll(version + QStringLiteral("/Mir200/Envir/QuestDiary/keep.txt")), QByteArray("keep"));
+    EXPECT_EQ(readBytes(version + QStringLiteral("/Mud2/DB/Id.DB")), QByteArray("ids"));
+    EXPECT_EQ(readBytes(version + u("/Mir200/Envir/MonItems/鸡.txt")), QByteArray("drops"));
+    EXPECT_EQ(readBytes(version + QStringLiteral("/Mir200/Envir/Mongen.txt")), QByteArray("mongen"));
+    EXPECT_EQ(readBytes(version + QStringLiteral("/Mir200/Envir/QuestDiary/keep.txt")), QByteArray("keep"));
     EXPECT_FALSE(treeOf(version).contains(u("Mir200/Castle/")));
     const QString summary = versions::ConfigCopySummary(plan);
     EXPECT_TRUE(summary.startsWith(u("已复制 5 项配置到主端，读取端缺少 17 项：\\Mir200\\Castle、"))) << summary.toStdString();

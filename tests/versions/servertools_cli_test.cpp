@@ -44,7 +44,7 @@ TEST(ServerToolsCli, SkeletonDeployAndUnpack)
     r = cli({u("unpack"), engine, server});
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.err.contains(u("../evil.txt"))) << r.err.toStdString();
-    EXPECT_EQ(readAll(server + u("/Mir200/M2Server.exe")), QByteArray("engine"));
+    EXPECT_EQ(readBytes(server + u("/Mir200/M2Server.exe")), QByteArray("engine"));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(u("区一/evil.txt"))));
 
     r = cli({u("unpack"), engine, dir.filePath(u("没有的版本"))});
@@ -57,12 +57,12 @@ TEST(ServerToolsCli, CopyConfigSaysWhatItCopiedAndRefusesAMissingSource)
     QTemporaryDir dir;
     const QString source = dir.filePath(u("source"));
     const QString version = dir.filePath(u("version"));
-    ASSERT_TRUE(writeAll(source + u("/Mir200/Castle/Sabuk.txt"), "castle"));
+    writeFileIn(source + u("/Mir200/Castle/Sabuk.txt"), "castle");
     ASSERT_TRUE(QDir().mkpath(version));
     Result r = cli({u("copy-config"), source, version});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.startsWith(u("已复制 1 项配置到主端，读取端缺少 21 项：\\Mud2\\DB、\\Mir200\\Map、"))) << r.out.toStdString();
-    EXPECT_EQ(readAll(version + u("/Mir200/Castle/Sabuk.txt")), QByteArray("castle"));
+    EXPECT_EQ(readBytes(version + u("/Mir200/Castle/Sabuk.txt")), QByteArray("castle"));
 
     r = cli({u("copy-config"), dir.filePath(u("none")), version});
     EXPECT_EQ(r.status, 1);

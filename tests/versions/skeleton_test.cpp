@@ -97,14 +97,14 @@ TEST_F(Skeleton, TextFilesHoldTheirExactBytes)
         "\r\n"
         "D701       31,128               ->         3          577,295\r\n"
         "3          578,296              ->         D701       32,127\r\n");
-    const QByteArray written = readAll(envir + QStringLiteral("MapInfo.txt"));
+    const QByteArray written = readBytes(envir + QStringLiteral("MapInfo.txt"));
     EXPECT_EQ(written.size(), 1176);
     EXPECT_EQ(written.count("\r\n"), 27);
     EXPECT_EQ(written, mapInfo);
-    EXPECT_EQ(readAll(envir + QStringLiteral("Robot.txt")), gbk::lit(";机器人名称 脚本名称\r\n系统控制 AutoRunRobot"));
-    EXPECT_EQ(readAll(envir + QStringLiteral("Market_Def/QMission-0.txt")),
+    EXPECT_EQ(readBytes(envir + QStringLiteral("Robot.txt")), gbk::lit(";机器人名称 脚本名称\r\n系统控制 AutoRunRobot"));
+    EXPECT_EQ(readBytes(envir + QStringLiteral("Market_Def/QMission-0.txt")),
               gbk::lit(";此脚为功能脚本，用于实现成长任务功能\r\n"));
-    const QByteArray notice = readAll(out.filePath(QStringLiteral("MirServer/Mir200/Notice/Notice.txt")));
+    const QByteArray notice = readBytes(out.filePath(QStringLiteral("MirServer/Mir200/Notice/Notice.txt")));
     EXPECT_EQ(notice.size(), 218);
     for (const char* line : {"健康游戏忠告", "抵制不良游戏，拒绝盗版游戏。", "注意自我保护，谨防受骗上当。",
                              "适度游戏益脑，沉迷游戏伤身。", "合理安排时间，享受健康生活。"})
@@ -122,7 +122,7 @@ TEST_F(Skeleton, MapFilesHaveTheirSizeInTheHeaderAndBlockedEdges)
     } maps[] = {{"0.MAP", 700, 700}, {"3.MAP", 1000, 800}, {"0150.MAP", 23, 27}, {"D701.MAP", 200, 200}};
     for (const auto& map : maps) {
         SCOPED_TRACE(map.name);
-        const QByteArray bytes = readAll(out.filePath(QStringLiteral("MirServer/Mir200/Map/") + QString::fromLatin1(map.name)));
+        const QByteArray bytes = readBytes(out.filePath(QStringLiteral("MirServer/Mir200/Map/") + QString::fromLatin1(map.name)));
         ASSERT_EQ(bytes.size(), 52 + 12 * qsizetype(map.width) * map.height);
         auto u16 = [&bytes](qsizetype at) { return quint16(uchar(bytes[at]) | uchar(bytes[at + 1]) << 8); };
         EXPECT_EQ(u16(0), map.width);

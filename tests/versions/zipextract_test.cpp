@@ -68,9 +68,9 @@ TEST_P(ExtractPaths, UnpacksNamesFoldersAndContentByteForByte)
               (QStringList{u("Mir200/"), u("Mir200/Envir/"), u("Mir200/Envir/back.txt"),
                            u("Mir200/Envir/stored.txt"), u("Mir200/Envir/测试脚本.txt"),
                            u("Mir200/Envir/统一码.txt"), u("Mir200/empty.txt"), u("Mud2/"), u("Mud2/DB/")}));
-    EXPECT_EQ(readAll(box.at(u("Mir200/Envir/测试脚本.txt"))), script);
-    EXPECT_EQ(readAll(box.at(u("Mir200/Envir/stored.txt"))), QByteArray("plain bytes\r\n"));
-    EXPECT_EQ(readAll(box.at(u("Mir200/Envir/back.txt"))), QByteArray("backslashes"));
+    EXPECT_EQ(readBytes(box.at(u("Mir200/Envir/测试脚本.txt"))), script);
+    EXPECT_EQ(readBytes(box.at(u("Mir200/Envir/stored.txt"))), QByteArray("plain bytes\r\n"));
+    EXPECT_EQ(readBytes(box.at(u("Mir200/Envir/back.txt"))), QByteArray("backslashes"));
     const qint64 total = script.size() + 13 + 12 + 11;
     EXPECT_EQ(report.bytesDone, total);
     EXPECT_EQ(lastBytes, total);
@@ -87,8 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Extract, ReusesExistingFoldersAndFilesIgnoringCase)
 {
     Sandbox box;
-    ASSERT_TRUE(writeAll(box.at(u("mir200/envir/MAPINFO.TXT")), "old"));
-    ASSERT_TRUE(writeAll(box.at(u("mir200/envir/keep.txt")), "mine"));
+    writeFileIn(box.at(u("mir200/envir/MAPINFO.TXT")), "old");
+    writeFileIn(box.at(u("mir200/envir/keep.txt")), "mine");
     ASSERT_TRUE(writeTestZip(box.zip(), {{"Mir200/", {}, false},
                                          {"Mir200/Envir/MapInfo.txt", "new map info"},
                                          {"Mir200/Envir/QuestDiary/a.txt", "a"}}));
@@ -98,8 +98,8 @@ TEST(Extract, ReusesExistingFoldersAndFilesIgnoringCase)
               (QStringList{u("mir200/"), u("mir200/envir/"), u("mir200/envir/MAPINFO.TXT"),
                            u("mir200/envir/QuestDiary/"), u("mir200/envir/QuestDiary/a.txt"),
                            u("mir200/envir/keep.txt")}));
-    EXPECT_EQ(readAll(box.at(u("mir200/envir/MAPINFO.TXT"))), QByteArray("new map info"));
-    EXPECT_EQ(readAll(box.at(u("mir200/envir/keep.txt"))), QByteArray("mine"));
+    EXPECT_EQ(readBytes(box.at(u("mir200/envir/MAPINFO.TXT"))), QByteArray("new map info"));
+    EXPECT_EQ(readBytes(box.at(u("mir200/envir/keep.txt"))), QByteArray("mine"));
 }
 
 // Names that would write outside the target, and links, are refused and named in the report;
@@ -148,11 +148,11 @@ TEST(Extract, DamagedEntriesLeaveTheOldFileAndNoRemains)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         Sandbox box;
-        ASSERT_TRUE(writeAll(box.at(u("Mir200/x.txt")), "the old script"));
+        writeFileIn(box.at(u("Mir200/x.txt")), "the old script");
         ASSERT_TRUE(writeTestZip(box.zip(), {{"Mir200/a.txt", "a"}, c.entry, {"Mir200/b.txt", "b"}}));
         const auto report = ExtractArchive(box.zip(), box.target(), c.options);
         EXPECT_EQ(failedNames(report), QStringList{u("Mir200/x.txt")});
-        EXPECT_EQ(readAll(box.at(u("Mir200/x.txt"))), QByteArray("the old script"));
+        EXPECT_EQ(readBytes(box.at(u("Mir200/x.txt"))), QByteArray("the old script"));
         EXPECT_EQ(treeOf(box.target()),
                   (QStringList{u("Mir200/"), u("Mir200/a.txt"), u("Mir200/b.txt"), u("Mir200/x.txt")}));
     }
@@ -164,13 +164,13 @@ TEST(Extract, CorruptDeflateStreamIsReported)
     for (const ExtractOptions& options : {ExtractOptions{}, ExtractOptions{0, 0}}) {
         Sandbox box;
         ASSERT_TRUE(writeTestZip(box.zip(), {{"a.txt", "alpha"}, {"b.txt", bigScript(200)}}));
-        QByteArray bytes = readAll(box.zip());
+        QByteArray bytes = readBytes(box.zip());
         // b.txt's data starts right after its name in the local header; 0xff there is a
         // block of the reserved type.
         const qsizetype at = bytes.indexOf("b.txt") + 5;
         for (qsizetype i = at; i < at + 16; ++i)
             bytes[i] = char(0xff);
-        ASSERT_TRUE(writeAll(box.zip(), bytes));
+        writeFileIn(box.zip(), bytes);
         const auto report = ExtractArchive(box.zip(), box.target(), options);
         EXPECT_EQ(failedNames(report), QStringList{u("b.txt")});
         EXPECT_EQ(treeOf(box.target()), QStringList{u("a.txt")});
@@ -183,9 +183,9 @@ TEST(Extract, UnreadableArchivesFailAsAWhole)
 {
     Sandbox box;
     ASSERT_TRUE(writeTestZip(box.zip(), {{"a.txt", bigScript(300)}, {"b.txt", "b"}}));
-    const QByteArray whole = readAll(box.zip());
+    const QByteArray whole = readBytes(box.zip());
     for (const QByteArray& bytes : {whole.left(whole.size() / 2), QByteArray("not a zip"), QByteArray()}) {
-        ASSERT_TRUE(writeAll(box.zip(), bytes));
+        writeFileIn(box.zip(), bytes);
         const auto report = ExtractArchive(box.zip(), box.target());
         EXPECT_FALSE(report.ok());
         EXPECT_FALSE(report.error.isEmpty());
@@ -199,12 +199,12 @@ TEST(Extract, UnreadableArchivesFailAsAWhole)
 TEST(Extract, FileInTheWayOfAFolderFailsOnlyItsEntries)
 {
     Sandbox box;
-    ASSERT_TRUE(writeAll(box.at(u("Envir")), "a file, not a folder"));
+    writeFileIn(box.at(u("Envir")), "a file, not a folder");
     ASSERT_TRUE(writeTestZip(box.zip(), {{"Envir/a.txt", "a"}, {"other.txt", "o"}}));
     const auto report = ExtractArchive(box.zip(), box.target());
     EXPECT_EQ(failedNames(report), QStringList{u("Envir/a.txt")});
-    EXPECT_EQ(readAll(box.at(u("Envir"))), QByteArray("a file, not a folder"));
-    EXPECT_EQ(readAll(box.at(u("other.txt"))), QByteArray("o"));
+    EXPECT_EQ(readBytes(box.at(u("Envir"))), QByteArray("a file, not a folder"));
+    EXPECT_EQ(readBytes(box.at(u("other.txt"))), QByteArray("o"));
 }
 
 // Names that differ only in letter case are one file on Windows: the later entry is the one
@@ -216,7 +216,7 @@ TEST(Extract, LaterEntryWinsOverSameNameInOtherCase)
     const auto report = ExtractArchive(box.zip(), box.target());
     EXPECT_TRUE(report.ok());
     EXPECT_EQ(treeOf(box.target()), (QStringList{u("Map/"), u("Map/a.txt")}));
-    EXPECT_EQ(readAll(box.at(u("Map/a.txt"))), QByteArray("second"));
+    EXPECT_EQ(readBytes(box.at(u("Map/a.txt"))), QByteArray("second"));
 }
 
 // A cancelled run writes no file, half or whole.

@@ -2,6 +2,8 @@
 // CRC, a symbolic-link entry, the UTF-8 flag; and reads an archive's central directory back.
 #pragma once
 
+#include "support/testfiles.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QDirIterator>
@@ -109,15 +111,9 @@ inline QStringList treeOf(const QString& root)
     return out;
 }
 
-inline QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-inline bool writeAll(const QString& path, const QByteArray& bytes)
+// writeBytes with the folders it needs made first.
+inline void writeFileIn(const QString& path, const QByteArray& bytes)
 {
     QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    writeBytes(path, bytes);
 }
