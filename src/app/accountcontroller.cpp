@@ -20,9 +20,6 @@ AccountController::AccountController(MainWindow& window)
         connect(login, &QAction::triggered, this, &AccountController::openSignIn);
     if (QAction* reg = window.action(ActionId::Register))
         connect(reg, &QAction::triggered, this, &AccountController::openRegistration);
-    // "调用素材" on the page "系统配置", when the page has it.
-    if (auto* button = window.findChild<QAbstractButton*>(QString::fromUtf8("浏览5")))
-        connect(button, &QAbstractButton::clicked, this, &AccountController::openSignIn);
 }
 
 AccountController* AccountController::of(const MainWindow& window)

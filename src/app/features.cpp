@@ -2,6 +2,7 @@
 
 #include "app/accountcontroller.h"
 #include "app/autocompletecontroller.h"
+#include "app/deploycontroller.h"
 #include "app/editcommandscontroller.h"
 #include "app/mainwindow.h"
 #include "app/networktoolscontroller.h"
@@ -9,6 +10,7 @@
 #include "app/textutilcontroller.h"
 #include "app/versionscontroller.h"
 #include "app/wordlibrarycontroller.h"
+#include "remote/helpertools.h"
 
 void installFeatures(MainWindow& window)
 {
@@ -21,6 +23,10 @@ void installFeatures(MainWindow& window)
     auto* serverCopy = new ServerCopyController(window, versions->versionTree());
     QObject::connect(versions, &VersionsController::batchUpdateRequested, serverCopy,
                      &ServerCopyController::openBatchUpdate);
-    new AccountController(window);
+    auto* account = new AccountController(window);
+    auto* deploy = new DeployController(
+        window, {[&window](const QString& name) { NetworkToolsController::helperTools(window).RunHelperTool(name); },
+                 [versions](const QString& path) { versions->useVersionPath(path); }});
+    QObject::connect(deploy, &DeployController::signInRequested, account, &AccountController::openSignIn);
     new WordLibraryController(window);
 }

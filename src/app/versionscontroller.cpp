@@ -105,6 +105,13 @@ void VersionsController::ApplyVersionPath()
     });
 }
 
+void VersionsController::useVersionPath(const QString& path)
+{
+    if (m_versionCombo)
+        m_versionCombo->setEditText(path);
+    ApplyVersionPath();
+}
+
 void VersionsController::browse()
 {
     const QString chosen = m_window.platform().folderName(u8("选择版本文件夹"),
