@@ -18,9 +18,12 @@ namespace versions {
 
 struct ExtractOptions {
     // Entries up to this size are inflated whole in memory (fast); larger ones are streamed.
-    qint64 wholeEntryLimit = qint64(64) << 20;
-    // 0: one worker per core; 1: one entry after the other.
-    int workers = 0;
+    qint64 wholeEntryLimit = qint64(16) << 20;
+    // Entries in flight at once; 0: one per core, 1: one after the other. Each file is flushed
+    // to disk before it is renamed into place, so a worker mostly waits for the disk; many
+    // entries in flight let those flushes overlap (and the whole-entry buffers stay bounded:
+    // workers x wholeEntryLimit).
+    int workers = 32;
 };
 
 // Unpacks `archive` into the folder `target` (created when missing). One job item per entry,
