@@ -369,15 +369,16 @@ const QString& damaged()
 QString writeWhole(const EntryPlan& plan, const uchar* in, AtomicFileWriter& out, JobControl& control)
 {
     const char* bytes = reinterpret_cast<const char*>(in);
-    std::vector<char> buffer;
+    std::unique_ptr<char[]> buffer;
     if (plan.method == kDeflated) {
-        buffer.resize(size_t(plan.size));
+        // Left uninitialised: the inflation fills every byte or the entry is refused.
+        buffer.reset(new char[size_t(qMax<qint64>(plan.size, 1))]);
         size_t actual = 0;
         const libdeflate_result rc = libdeflate_deflate_decompress(
-            threadDecompressor(), in, size_t(plan.compressedSize), buffer.data(), buffer.size(), &actual);
-        if (rc != LIBDEFLATE_SUCCESS || actual != buffer.size())
+            threadDecompressor(), in, size_t(plan.compressedSize), buffer.get(), size_t(plan.size), &actual);
+        if (rc != LIBDEFLATE_SUCCESS || actual != size_t(plan.size))
             return damaged();
-        bytes = buffer.data();
+        bytes = buffer.get();
     } else if (plan.compressedSize != plan.size) {
         return damaged();
     }

@@ -1,5 +1,6 @@
 // korvane-cli ini, run as the user runs it.
 #include "common/gbk.h"
+#include "support/clirun.h"
 #include "support/testfiles.h"
 
 #include <QFile>
@@ -9,20 +10,9 @@
 
 namespace {
 
-struct Result {
-    int status = -1;
-    QString out;
-    QString err;
-};
+using Result = CliResult;
 
-Result cli(const QStringList& args)
-{
-    QProcess p;
-    p.start(QStringLiteral(KORVANE_CLI), QStringList{QStringLiteral("ini")} + args);
-    p.waitForFinished(30000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
+Result cli(const QStringList& args) { return runCli(QStringList{QStringLiteral("ini")} + args); }
 
 const QString kSection = QString::fromUtf8("配置文件");
 const QString kKey = QString::fromUtf8("自选路径");

@@ -1,7 +1,7 @@
 // korvane-cli skeleton, deploy, unpack and copy-config, run as the user runs them.
+#include "support/clirun.h"
 #include "ziptestarchive.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -10,20 +10,9 @@ namespace {
 
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
-struct Result {
-    int status = -1;
-    QString out;
-    QString err;
-};
+using Result = CliResult;
 
-Result cli(const QStringList& args)
-{
-    QProcess p;
-    p.start(QStringLiteral(KORVANE_CLI), args);
-    p.waitForFinished(60000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
+Result cli(const QStringList& args) { return runCli(args); }
 
 TEST(ServerToolsCli, SkeletonDeployAndUnpack)
 {
