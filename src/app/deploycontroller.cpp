@@ -4,6 +4,7 @@
 #include "app/mainwindow.h"
 #include "common/paths.h"
 #include "common/platform.h"
+#include "common/u8.h"
 #include "versions/configcopypage.h"
 #include "versions/zipextract.h"
 
@@ -16,15 +17,13 @@
 
 namespace {
 
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
-
 // How long a note of this controller stays in the status bar.
 constexpr int kStatusMs = 20000;
 
 QPushButton* button(const char* name, const char* text)
 {
-    auto* b = new QPushButton(u(text));
-    b->setObjectName(u(name));
+    auto* b = new QPushButton(u8(text));
+    b->setObjectName(u8(name));
     return b;
 }
 
@@ -39,20 +38,20 @@ DeployController::DeployController(MainWindow& window, Hooks hooks)
     m_update = button("浏览2", "更新引擎");
     QPushButton* material = button("浏览5", "调用素材");
     m_progress = new QProgressBar;
-    m_progress->setObjectName(u("进度条1"));
+    m_progress->setObjectName(u8("进度条1"));
     m_progress->setRange(0, 100);
     m_progress->setValue(0);
     m_progress->setMaximumWidth(140);
     for (QWidget* w : {static_cast<QWidget*>(open), static_cast<QWidget*>(m_update),
                        static_cast<QWidget*>(material), static_cast<QWidget*>(m_progress)})
-        window.addToRow(u("系统配置"), 0, w);
+        window.addToRow(u8("系统配置"), 0, w);
     connect(open, &QPushButton::clicked, this, &DeployController::OpenEnginePackage);
     connect(m_update, &QPushButton::clicked, this, &DeployController::UpdateEngine);
     connect(material, &QPushButton::clicked, this, &DeployController::signInRequested);
     if (QAction* deploy = window.action(ActionId::DeployEmpty))
         connect(deploy, &QAction::triggered, this, &DeployController::DeployEmptyServer);
 
-    if (QWidget* host = window.bottomPage(u("复制游戏配置"))) {
+    if (QWidget* host = window.bottomPage(u8("复制游戏配置"))) {
         auto* layout = new QVBoxLayout(host);
         layout->setContentsMargins(0, 0, 0, 0);
         AppState& state = window.state();
@@ -105,7 +104,7 @@ void DeployController::DeployEmptyServer()
     if (extracting())
         return;
     Platform& platform = m_window.platform();
-    const QString chosen = platform.folderName(u("选择要部署的路径"), QString(), false, &m_window);
+    const QString chosen = platform.folderName(u8("选择要部署的路径"), QString(), false, &m_window);
     if (chosen.isEmpty()) {
         m_window.applyVersionPath();
         return;
@@ -113,7 +112,7 @@ void DeployController::DeployEmptyServer()
     versions::Deployment deployment;
     QString error;
     if (!versions::PrepareDeployment(chosen, &deployment, &error)) {
-        platform.message(u("空服务端部署失败：") + error, Platform::defaultCaption(), Platform::Buttons::Ok,
+        platform.message(u8("空服务端部署失败：") + error, Platform::defaultCaption(), Platform::Buttons::Ok,
                          Platform::Icon::Warning, &m_window);
         m_window.applyVersionPath();
         return;
@@ -122,7 +121,7 @@ void DeployController::DeployEmptyServer()
         const QString server = versions::FinishDeployment(deployment);
         if (!report.ok()) {
             // The half-made folder does not become the current version.
-            m_window.platform().message(u("空服务端部署失败，%1 未设为当前版本。\n").arg(server)
+            m_window.platform().message(u8("空服务端部署失败，%1 未设为当前版本。\n").arg(server)
                                             + versions::DescribeExtractFailures(report),
                                         Platform::defaultCaption(), Platform::Buttons::Ok,
                                         Platform::Icon::Warning, &m_window);
@@ -159,10 +158,10 @@ void DeployController::UpdateEngine()
     startExtraction(package, version, [this, package](const filework::JobReport& report) {
         const QString name = QFileInfo(package).fileName();
         if (report.ok()) {
-            m_window.statusBar()->showMessage(name + u(" 已解压到当前版本"), kStatusMs);
+            m_window.statusBar()->showMessage(name + u8(" 已解压到当前版本"), kStatusMs);
             return;
         }
-        m_window.platform().message(name + u(" 未能完整解压：\n") + versions::DescribeExtractFailures(report),
+        m_window.platform().message(name + u8(" 未能完整解压：\n") + versions::DescribeExtractFailures(report),
                                     Platform::defaultCaption(), Platform::Buttons::Ok,
                                     Platform::Icon::Warning, &m_window);
     });

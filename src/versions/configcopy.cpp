@@ -1,16 +1,11 @@
 #include "versions/configcopy.h"
 
 #include "common/paths.h"
+#include "common/u8.h"
 
 #include <QFileInfo>
 
 namespace versions {
-
-namespace {
-
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
-
-} // namespace
 
 const QList<ConfigEntry>& ConfigSet()
 {
@@ -44,16 +39,16 @@ const QList<ConfigEntry>& ConfigSet()
 QString CheckConfigSource(const QString& sourceRoot, const QString& versionPath)
 {
     if (sourceRoot.trimmed().isEmpty())
-        return u("请先选择读取端路径");
+        return u8("请先选择读取端路径");
     // An empty version path would make every target relative to the file-system root.
     if (versionPath.trimmed().isEmpty())
-        return u("请先选择版本路径");
+        return u8("请先选择版本路径");
     const QString source = paths::resolveExisting(sourceRoot);
     if (source.isEmpty() || !QFileInfo(source).isDir())
-        return sourceRoot + u(" 不存在，请选择要复制配置的服务端");
+        return sourceRoot + u8(" 不存在，请选择要复制配置的服务端");
     const QString version = paths::resolveExisting(versionPath);
     if (!version.isEmpty() && QFileInfo(source).canonicalFilePath() == QFileInfo(version).canonicalFilePath())
-        return u("读取端就是当前版本，无需复制");
+        return u8("读取端就是当前版本，无需复制");
     return QString();
 }
 
@@ -75,9 +70,9 @@ ConfigCopyPlan PlanConfigCopy(const QString& sourceRoot, const QString& versionP
 
 QString ConfigCopySummary(const ConfigCopyPlan& plan)
 {
-    QString text = u("已复制 %1 项配置到主端").arg(plan.copied.size());
+    QString text = u8("已复制 %1 项配置到主端").arg(plan.copied.size());
     if (!plan.missing.isEmpty())
-        text += u("，读取端缺少 %1 项：").arg(plan.missing.size()) + plan.missing.join(u("、"));
+        text += u8("，读取端缺少 %1 项：").arg(plan.missing.size()) + plan.missing.join(u8("、"));
     return text;
 }
 

@@ -1,6 +1,7 @@
 #include "versions/configcopypage.h"
 
 #include "common/platform.h"
+#include "common/u8.h"
 #include "versions/batchupdate.h"
 
 #include <QHBoxLayout>
@@ -9,26 +10,20 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
-
-} // namespace
-
 ConfigCopyPage::ConfigCopyPage(Platform& platform, std::function<QString()> versionPath, QWidget* parent)
     : QWidget(parent), m_platform(platform), m_versionPath(std::move(versionPath)),
       m_runner(new filework::JobRunner(this))
 {
     setObjectName(QStringLiteral("configCopyPage"));
-    auto* label = new QLabel(u("读取端路径"));
-    label->setObjectName(u("标签9"));
+    auto* label = new QLabel(u8("读取端路径"));
+    label->setObjectName(u8("标签9"));
     m_source = new QLineEdit;
-    m_source->setObjectName(u("编辑框2"));
+    m_source->setObjectName(u8("编辑框2"));
     m_source->setMinimumWidth(260);
-    auto* browse = new QPushButton(u("浏览"));
-    browse->setObjectName(u("浏览8"));
-    m_copy = new QPushButton(u("复制此端配置到主端"));
-    m_copy->setObjectName(u("按钮11"));
+    auto* browse = new QPushButton(u8("浏览"));
+    browse->setObjectName(u8("浏览8"));
+    m_copy = new QPushButton(u8("复制此端配置到主端"));
+    m_copy->setObjectName(u8("按钮11"));
 
     auto* row = new QHBoxLayout;
     row->addWidget(label);
@@ -60,7 +55,7 @@ bool ConfigCopyPage::copying() const { return m_runner->isRunning(); }
 
 void ConfigCopyPage::browse()
 {
-    const QString chosen = m_platform.folderName(u("选择要复制的配置"), m_source->text(), false, window());
+    const QString chosen = m_platform.folderName(u8("选择要复制的配置"), m_source->text(), false, window());
     if (!chosen.isEmpty())
         m_source->setText(chosen);
 }

@@ -1,6 +1,7 @@
 #include "versions/deploy.h"
 
 #include "common/paths.h"
+#include "common/u8.h"
 #include "versions/skeleton.h"
 #include "versions/zipextract.h"
 
@@ -10,12 +11,6 @@
 #include <QTemporaryFile>
 
 namespace versions {
-
-namespace {
-
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
-
-} // namespace
 
 QString DeployTarget(const QString& chosen)
 {
@@ -30,14 +25,14 @@ bool PrepareDeployment(const QString& chosen, Deployment* deployment, QString* e
     file.setAutoRemove(false);
     const QByteArray bytes = SkeletonArchive();
     if (bytes.isEmpty() || !file.open() || file.write(bytes) != bytes.size() || !file.flush()) {
-        *error = u("无法写出空服务端压缩包：") + (bytes.isEmpty() ? u("程序内的压缩包缺失") : file.errorString());
+        *error = u8("无法写出空服务端压缩包：") + (bytes.isEmpty() ? u8("程序内的压缩包缺失") : file.errorString());
         file.remove();
         return false;
     }
     deployment->archive = file.fileName();
     file.close();
     if (!EnsureDirectory(deployment->server)) {
-        *error = u("无法建立文件夹 ") + deployment->server;
+        *error = u8("无法建立文件夹 ") + deployment->server;
         QFile::remove(deployment->archive);
         return false;
     }
@@ -70,7 +65,7 @@ filework::JobReport DeployEmptyServer(const QString& chosen, QString* server)
 
 QString EnginePackageName(const QString& engineKind)
 {
-    return engineKind + u("_引擎包.zip");
+    return engineKind + u8("_引擎包.zip");
 }
 
 QString EnginePackagePath(const QString& materialPath, const QString& engineKind)
@@ -84,7 +79,7 @@ QString CheckEngineTarget(const QString& versionPath)
 {
     const QString existing = paths::resolveExisting(versionPath);
     if (versionPath.isEmpty() || existing.isEmpty() || !QFileInfo(existing).isDir())
-        return versionPath + u(" 不存在，请选择自己的传奇目录");
+        return versionPath + u8(" 不存在，请选择自己的传奇目录");
     return QString();
 }
 

@@ -3,6 +3,7 @@
 #include "common/atomicfile.h"
 #include "common/gbk.h"
 #include "common/paths.h"
+#include "common/u8.h"
 #include "filework/outsidename.h"
 
 #include <QDir>
@@ -46,8 +47,6 @@ using filework::JobControl;
 using filework::JobItem;
 
 namespace {
-
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // ZIP general-purpose flags and the Unix file type kept in the external attributes.
 constexpr unsigned kFlagEncrypted = 0x0001;
@@ -100,11 +99,11 @@ public:
             const QString next = path + QLatin1Char('/') + (existing.isEmpty() ? part : existing);
             if (!existing.isEmpty()) {
                 if (!QFileInfo(next).isDir()) {
-                    *error = u("已有同名文件，无法建立文件夹 ") + part;
+                    *error = u8("已有同名文件，无法建立文件夹 ") + part;
                     return QString();
                 }
             } else if (!QDir().mkdir(next)) {
-                *error = u("无法建立文件夹 ") + part;
+                *error = u8("无法建立文件夹 ") + part;
                 return QString();
             } else {
                 remember(path, part);
@@ -121,7 +120,7 @@ public:
         const QString existing = entryIn(dir, name);
         const QString path = dir + QLatin1Char('/') + (existing.isEmpty() ? name : existing);
         if (!existing.isEmpty() && QFileInfo(path).isDir()) {
-            *error = u("已有同名文件夹");
+            *error = u8("已有同名文件夹");
             return QString();
         }
         if (existing.isEmpty())
@@ -181,7 +180,7 @@ struct RawEntry {
 
 QString describeUnzError(int rc)
 {
-    return rc == UNZ_BADZIPFILE ? u("条目头已损坏") : u("无法读取条目（错误 %1）").arg(rc);
+    return rc == UNZ_BADZIPFILE ? u8("条目头已损坏") : u8("无法读取条目（错误 %1）").arg(rc);
 }
 
 // Reads the central directory; every entry, good or bad, in archive order. `directoryError`
@@ -210,12 +209,12 @@ std::vector<RawEntry> readDirectory(unzFile zip, const Archive& archive, QString
             entry.refusal = describeUnzError(opened);
         }
         if (entry.refusal.isEmpty() && entry.dataOffset + qint64(entry.info.compressed_size) > archive.size)
-            entry.refusal = u("数据不完整，压缩包可能被截断");
+            entry.refusal = u8("数据不完整，压缩包可能被截断");
         entries.push_back(std::move(entry));
         rc = unzGoToNextFile(zip);
     }
     if (rc != UNZ_END_OF_LIST_OF_FILE)
-        *directoryError = u("压缩包目录已损坏，其后的条目无法读取");
+        *directoryError = u8("压缩包目录已损坏，其后的条目无法读取");
     return entries;
 }
 
@@ -226,11 +225,11 @@ void checkName(RawEntry& entry)
         return;
     const unsigned unixMode = unsigned(entry.info.external_fa >> 16);
     if ((unixMode & kUnixTypeMask) == kUnixSymLink) {
-        entry.refusal = u("符号链接条目不予解压");
+        entry.refusal = u8("符号链接条目不予解压");
         return;
     }
     if (entry.info.flag & kFlagEncrypted) {
-        entry.refusal = u("加密条目无法解压");
+        entry.refusal = u8("加密条目无法解压");
         return;
     }
     const QString& name = entry.name;
@@ -239,13 +238,13 @@ void checkName(RawEntry& entry)
     QString reason;
     const QString safe = filework::SafeRelativePath(name, &reason);
     if (safe.isEmpty()) {
-        entry.refusal = reason.isEmpty() ? u("条目名称不安全") : reason;
+        entry.refusal = reason.isEmpty() ? u8("条目名称不安全") : reason;
         return;
     }
     entry.relative = QDir::fromNativeSeparators(safe);
     if (!entry.isFolder && entry.info.compression_method != kStored
         && entry.info.compression_method != kDeflated)
-        entry.refusal = u("不支持的压缩方式 %1").arg(entry.info.compression_method);
+        entry.refusal = u8("不支持的压缩方式 %1").arg(entry.info.compression_method);
 }
 
 EntryPlan planEntry(const RawEntry& entry, FolderResolver& folders)
@@ -278,14 +277,14 @@ void listArchive(const QString& archivePath, const QString& target, Archive& arc
 {
     archive.file.setFileName(archivePath);
     if (!archive.file.open(QIODevice::ReadOnly)) {
-        control.fail(u("无法打开压缩包 %1：%2").arg(archivePath, archive.file.errorString()));
+        control.fail(u8("无法打开压缩包 %1：%2").arg(archivePath, archive.file.errorString()));
         return;
     }
     archive.size = archive.file.size();
     archive.data = archive.size > 0 ? archive.file.map(0, archive.size) : nullptr;
     unzFile zip = archive.data ? unzOpen64(QFile::encodeName(archivePath).constData()) : nullptr;
     if (!zip) {
-        control.fail(u("压缩包 %1 不完整或已损坏，无法读取").arg(archivePath));
+        control.fail(u8("压缩包 %1 不完整或已损坏，无法读取").arg(archivePath));
         return;
     }
     QString directoryError;
@@ -293,7 +292,7 @@ void listArchive(const QString& archivePath, const QString& target, Archive& arc
     unzClose(zip);
 
     if (!EnsureDirectory(target)) {
-        control.fail(u("无法建立文件夹 %1").arg(target));
+        control.fail(u8("无法建立文件夹 %1").arg(target));
         return;
     }
     FolderResolver folders(paths::resolveExisting(target));
@@ -361,7 +360,7 @@ libdeflate_decompressor* threadDecompressor()
 
 const QString& damaged()
 {
-    static const QString text = u("数据已损坏（校验不符）");
+    static const QString text = u8("数据已损坏（校验不符）");
     return text;
 }
 
@@ -385,7 +384,7 @@ QString writeWhole(const EntryPlan& plan, const uchar* in, AtomicFileWriter& out
     if (libdeflate_crc32(0, bytes, size_t(plan.size)) != plan.crc)
         return damaged();
     if (!writePieces(out, bytes, plan.size, control))
-        return control.cancelled() ? QString() : u("写入失败：") + out.errorText();
+        return control.cancelled() ? QString() : u8("写入失败：") + out.errorText();
     return QString();
 }
 
@@ -393,7 +392,7 @@ QString writeStreamed(const EntryPlan& plan, const uchar* in, AtomicFileWriter& 
 {
     z_stream stream{};
     if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
-        return u("无法解压");
+        return u8("无法解压");
     std::vector<char> buffer(static_cast<size_t>(kWritePiece));
     qint64 remaining = plan.compressedSize;
     const uchar* next = in;
@@ -428,7 +427,7 @@ QString writeStreamed(const EntryPlan& plan, const uchar* in, AtomicFileWriter& 
         if (written > plan.size)
             failure = damaged();
         else if (!out.write(buffer.data(), produced))
-            failure = u("写入失败：") + out.errorText();
+            failure = u8("写入失败：") + out.errorText();
         else
             control.addBytes(produced);
     }
@@ -453,7 +452,7 @@ ItemOutcome extractEntry(const Archive& archive, const ExtractOptions& options, 
         return outcome;
     if (plan.superseded) {
         outcome.kind = ItemOutcome::Skipped;
-        outcome.reason = u("被压缩包中后面的同名文件取代");
+        outcome.reason = u8("被压缩包中后面的同名文件取代");
         return outcome;
     }
     if (control.cancelled()) {
@@ -464,7 +463,7 @@ ItemOutcome extractEntry(const Archive& archive, const ExtractOptions& options, 
     QString error;
     if (!out.open(&error)) {
         outcome.kind = ItemOutcome::Failed;
-        outcome.reason = u("无法写入：") + error;
+        outcome.reason = u8("无法写入：") + error;
         return outcome;
     }
     const uchar* in = archive.data + plan.dataOffset;
@@ -475,7 +474,7 @@ ItemOutcome extractEntry(const Archive& archive, const ExtractOptions& options, 
         return outcome;
     }
     if (failure.isEmpty() && !out.commit(&error))
-        failure = u("写入失败：") + error;
+        failure = u8("写入失败：") + error;
     if (!failure.isEmpty()) {
         outcome.kind = ItemOutcome::Failed;
         outcome.reason = failure;
@@ -515,11 +514,11 @@ QString DescribeExtractFailures(const filework::JobReport& report, int limit)
     if (!report.error.isEmpty())
         lines << report.error;
     if (!report.failed.isEmpty())
-        lines << u("未能解压 %1 项：").arg(report.failed.size());
+        lines << u8("未能解压 %1 项：").arg(report.failed.size());
     for (qsizetype i = 0; i < report.failed.size() && i < limit; ++i)
-        lines << report.failed.at(i).path + u("：") + report.failed.at(i).reason;
+        lines << report.failed.at(i).path + u8("：") + report.failed.at(i).reason;
     if (report.failed.size() > limit)
-        lines << u("……另有 %1 项").arg(report.failed.size() - limit);
+        lines << u8("……另有 %1 项").arg(report.failed.size() - limit);
     return lines.join(QLatin1Char('\n'));
 }
 

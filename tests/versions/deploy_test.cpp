@@ -1,3 +1,4 @@
+#include "common/u8.h"
 #include "versions/configcopy.h"
 #include "versions/deploy.h"
 #include "ziptestarchive.h"
@@ -7,8 +8,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
 TEST(Deploy, ServerFolderGetsOneSeparator)
 {
@@ -23,7 +22,7 @@ TEST(Deploy, ServerFolderGetsOneSeparator)
         {"D:\\game", "D:/game/MirServer"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(versions::DeployTarget(u(c.chosen)), u(c.server)) << c.chosen;
+        EXPECT_EQ(versions::DeployTarget(u8(c.chosen)), u8(c.server)) << c.chosen;
 }
 
 // Deploying into a folder makes "<folder>/MirServer" with the whole skeleton, leaves no archive
@@ -39,9 +38,9 @@ TEST(Deploy, MakesTheSkeletonAndLeavesNoArchive)
     EXPECT_EQ(server, chosen + QStringLiteral("/MirServer"));
     const QStringList tree = treeOf(server);
     EXPECT_EQ(tree.size(), 48); // 49 entries less "MirServer/" itself
-    EXPECT_TRUE(tree.contains(u("Mir200/Envir/Market_Def/QMission-0.txt")));
-    EXPECT_TRUE(tree.contains(u("登录器配置器/")));
-    EXPECT_EQ(treeOf(chosen).filter(QStringLiteral(".zip")), QStringList{u("MirServer.zip")});
+    EXPECT_TRUE(tree.contains(u8("Mir200/Envir/Market_Def/QMission-0.txt")));
+    EXPECT_TRUE(tree.contains(u8("登录器配置器/")));
+    EXPECT_EQ(treeOf(chosen).filter(QStringLiteral(".zip")), QStringList{u8("MirServer.zip")});
     EXPECT_EQ(readBytes(chosen + QStringLiteral("/MirServer.zip")), QByteArray("the user's own archive"));
 }
 
@@ -72,12 +71,12 @@ TEST(Deploy, UnwritableFolderIsReported)
 TEST(EnginePackage, NamedAfterTheEngineAndFoundIgnoringCase)
 {
     QTemporaryDir dir;
-    EXPECT_EQ(versions::EnginePackageName(u("HGE")), u("HGE_引擎包.zip"));
-    EXPECT_EQ(versions::EnginePackagePath(dir.path(), u("HGE")), dir.filePath(u("HGE_引擎包.zip")));
-    writeFileIn(dir.filePath(u("gom_引擎包.ZIP")), "zip");
-    EXPECT_EQ(versions::EnginePackagePath(dir.path(), u("GOM")), dir.filePath(u("gom_引擎包.ZIP")));
+    EXPECT_EQ(versions::EnginePackageName(u8("HGE")), u8("HGE_引擎包.zip"));
+    EXPECT_EQ(versions::EnginePackagePath(dir.path(), u8("HGE")), dir.filePath(u8("HGE_引擎包.zip")));
+    writeFileIn(dir.filePath(u8("gom_引擎包.ZIP")), "zip");
+    EXPECT_EQ(versions::EnginePackagePath(dir.path(), u8("GOM")), dir.filePath(u8("gom_引擎包.ZIP")));
     EXPECT_FALSE(versions::CheckEngineTarget(dir.path()).size());
-    EXPECT_EQ(versions::CheckEngineTarget(dir.filePath(u("无"))), dir.filePath(u("无")) + u(" 不存在，请选择自己的传奇目录"));
+    EXPECT_EQ(versions::CheckEngineTarget(dir.filePath(u8("无"))), dir.filePath(u8("无")) + u8(" 不存在，请选择自己的传奇目录"));
     EXPECT_FALSE(versions::CheckEngineTarget(QString()).isEmpty());
 }
 
@@ -99,27 +98,27 @@ TEST(ConfigCopy, CopiesWhatTheSourceHasAndNamesWhatIsMissing)
     versions::ConfigCopyPlan plan;
     const auto report = versions::CopyConfigToMaster(source, version, &plan);
     EXPECT_TRUE(report.ok());
-    EXPECT_EQ(plan.copied, (QStringList{u("\\Mud2\\DB"), u("\\Mir200\\Map"), u("\\Mir200\\!Setup.txt"),
-                                        u("\\Mir200\\Envir\\MonItems"), u("\\Mir200\\Envir\\Mongen.txt")}));
+    EXPECT_EQ(plan.copied, (QStringList{u8("\\Mud2\\DB"), u8("\\Mir200\\Map"), u8("\\Mir200\\!Setup.txt"),
+                                        u8("\\Mir200\\Envir\\MonItems"), u8("\\Mir200\\Envir\\Mongen.txt")}));
     EXPECT_EQ(plan.missing.size(), 17);
-    EXPECT_EQ(plan.missing.value(0), u("\\Mir200\\Castle"));
+    EXPECT_EQ(plan.missing.value(0), u8("\\Mir200\\Castle"));
     EXPECT_EQ(readBytes(version + QStringLiteral("/Mud2/DB/Id.DB")), QByteArray("ids"));
-    EXPECT_EQ(readBytes(version + u("/Mir200/Envir/MonItems/鸡.txt")), QByteArray("drops"));
+    EXPECT_EQ(readBytes(version + u8("/Mir200/Envir/MonItems/鸡.txt")), QByteArray("drops"));
     EXPECT_EQ(readBytes(version + QStringLiteral("/Mir200/Envir/Mongen.txt")), QByteArray("mongen"));
     EXPECT_EQ(readBytes(version + QStringLiteral("/Mir200/Envir/QuestDiary/keep.txt")), QByteArray("keep"));
-    EXPECT_FALSE(treeOf(version).contains(u("Mir200/Castle/")));
+    EXPECT_FALSE(treeOf(version).contains(u8("Mir200/Castle/")));
     const QString summary = versions::ConfigCopySummary(plan);
-    EXPECT_TRUE(summary.startsWith(u("已复制 5 项配置到主端，读取端缺少 17 项：\\Mir200\\Castle、"))) << summary.toStdString();
+    EXPECT_TRUE(summary.startsWith(u8("已复制 5 项配置到主端，读取端缺少 17 项：\\Mir200\\Castle、"))) << summary.toStdString();
 }
 
 TEST(ConfigCopy, RefusesAnEmptyMissingOrSameSource)
 {
     QTemporaryDir dir;
-    EXPECT_EQ(versions::CheckConfigSource(QString(), dir.path()), u("请先选择读取端路径"));
-    EXPECT_EQ(versions::CheckConfigSource(u("  "), dir.path()), u("请先选择读取端路径"));
+    EXPECT_EQ(versions::CheckConfigSource(QString(), dir.path()), u8("请先选择读取端路径"));
+    EXPECT_EQ(versions::CheckConfigSource(u8("  "), dir.path()), u8("请先选择读取端路径"));
     const QString missing = dir.filePath(QStringLiteral("none"));
-    EXPECT_EQ(versions::CheckConfigSource(missing, dir.path()), missing + u(" 不存在，请选择要复制配置的服务端"));
-    EXPECT_EQ(versions::CheckConfigSource(dir.path() + QLatin1Char('/'), dir.path()), u("读取端就是当前版本，无需复制"));
+    EXPECT_EQ(versions::CheckConfigSource(missing, dir.path()), missing + u8(" 不存在，请选择要复制配置的服务端"));
+    EXPECT_EQ(versions::CheckConfigSource(dir.path() + QLatin1Char('/'), dir.path()), u8("读取端就是当前版本，无需复制"));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "common/gbk.h"
-#include "versions/zipextract.h"
+#include "common/u8.h"
 #include "versions/skeleton.h"
+#include "versions/zipextract.h"
 #include "ziptestarchive.h"
 
 #include <QTemporaryDir>
@@ -8,8 +9,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
 struct Expected {
     const char* name;  // below "MirServer/"

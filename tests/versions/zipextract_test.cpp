@@ -1,4 +1,5 @@
 #include "common/gbk.h"
+#include "common/u8.h"
 #include "versions/zipextract.h"
 #include "ziptestarchive.h"
 
@@ -10,8 +11,6 @@ using versions::ExtractArchive;
 using versions::ExtractOptions;
 
 namespace {
-
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // A sandbox holding the archive and the target folder side by side, so a write that escapes
 // the target shows up as an extra entry of the sandbox.
@@ -55,7 +54,7 @@ TEST_P(ExtractPaths, UnpacksNamesFoldersAndContentByteForByte)
         {"Mir200/", {}, false},
         {gbk::lit("Mir200/Envir/测试脚本.txt"), script},
         {"Mir200/Envir/stored.txt", "plain bytes\r\n", false},
-        {u("Mir200/Envir/统一码.txt").toUtf8(), "utf8 flagged", true, true},
+        {u8("Mir200/Envir/统一码.txt").toUtf8(), "utf8 flagged", true, true},
         {"Mir200\\Envir\\back.txt", "backslashes", true},
         {"Mud2/DB/", {}, false},
         {"Mir200/empty.txt", {}, false},
@@ -65,12 +64,12 @@ TEST_P(ExtractPaths, UnpacksNamesFoldersAndContentByteForByte)
                                        [&](const filework::JobProgress& p) { lastBytes = p.bytesDone; });
     EXPECT_TRUE(report.ok()) << versions::DescribeExtractFailures(report).toStdString();
     EXPECT_EQ(treeOf(box.target()),
-              (QStringList{u("Mir200/"), u("Mir200/Envir/"), u("Mir200/Envir/back.txt"),
-                           u("Mir200/Envir/stored.txt"), u("Mir200/Envir/测试脚本.txt"),
-                           u("Mir200/Envir/统一码.txt"), u("Mir200/empty.txt"), u("Mud2/"), u("Mud2/DB/")}));
-    EXPECT_EQ(readBytes(box.at(u("Mir200/Envir/测试脚本.txt"))), script);
-    EXPECT_EQ(readBytes(box.at(u("Mir200/Envir/stored.txt"))), QByteArray("plain bytes\r\n"));
-    EXPECT_EQ(readBytes(box.at(u("Mir200/Envir/back.txt"))), QByteArray("backslashes"));
+              (QStringList{u8("Mir200/"), u8("Mir200/Envir/"), u8("Mir200/Envir/back.txt"),
+                           u8("Mir200/Envir/stored.txt"), u8("Mir200/Envir/测试脚本.txt"),
+                           u8("Mir200/Envir/统一码.txt"), u8("Mir200/empty.txt"), u8("Mud2/"), u8("Mud2/DB/")}));
+    EXPECT_EQ(readBytes(box.at(u8("Mir200/Envir/测试脚本.txt"))), script);
+    EXPECT_EQ(readBytes(box.at(u8("Mir200/Envir/stored.txt"))), QByteArray("plain bytes\r\n"));
+    EXPECT_EQ(readBytes(box.at(u8("Mir200/Envir/back.txt"))), QByteArray("backslashes"));
     const qint64 total = script.size() + 13 + 12 + 11;
     EXPECT_EQ(report.bytesDone, total);
     EXPECT_EQ(lastBytes, total);
@@ -87,19 +86,19 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Extract, ReusesExistingFoldersAndFilesIgnoringCase)
 {
     Sandbox box;
-    writeFileIn(box.at(u("mir200/envir/MAPINFO.TXT")), "old");
-    writeFileIn(box.at(u("mir200/envir/keep.txt")), "mine");
+    writeFileIn(box.at(u8("mir200/envir/MAPINFO.TXT")), "old");
+    writeFileIn(box.at(u8("mir200/envir/keep.txt")), "mine");
     ASSERT_TRUE(writeTestZip(box.zip(), {{"Mir200/", {}, false},
                                          {"Mir200/Envir/MapInfo.txt", "new map info"},
                                          {"Mir200/Envir/QuestDiary/a.txt", "a"}}));
     const auto report = ExtractArchive(box.zip(), box.target());
     EXPECT_TRUE(report.ok());
     EXPECT_EQ(treeOf(box.target()),
-              (QStringList{u("mir200/"), u("mir200/envir/"), u("mir200/envir/MAPINFO.TXT"),
-                           u("mir200/envir/QuestDiary/"), u("mir200/envir/QuestDiary/a.txt"),
-                           u("mir200/envir/keep.txt")}));
-    EXPECT_EQ(readBytes(box.at(u("mir200/envir/MAPINFO.TXT"))), QByteArray("new map info"));
-    EXPECT_EQ(readBytes(box.at(u("mir200/envir/keep.txt"))), QByteArray("mine"));
+              (QStringList{u8("mir200/"), u8("mir200/envir/"), u8("mir200/envir/MAPINFO.TXT"),
+                           u8("mir200/envir/QuestDiary/"), u8("mir200/envir/QuestDiary/a.txt"),
+                           u8("mir200/envir/keep.txt")}));
+    EXPECT_EQ(readBytes(box.at(u8("mir200/envir/MAPINFO.TXT"))), QByteArray("new map info"));
+    EXPECT_EQ(readBytes(box.at(u8("mir200/envir/keep.txt"))), QByteArray("mine"));
 }
 
 // Names that would write outside the target, and links, are refused and named in the report;
@@ -124,9 +123,9 @@ TEST(Extract, RefusesEntriesThatLeaveTheTarget)
         EXPECT_FALSE(report.ok());
         EXPECT_EQ(failedNames(report), QStringList{QString::fromUtf8(bad.name)});
         EXPECT_FALSE(report.failed.value(0).reason.isEmpty());
-        EXPECT_EQ(treeOf(box.target()), (QStringList{u("after.txt"), u("good.txt")}));
-        EXPECT_EQ(treeOf(box.dir.path()), (QStringList{u("target/"), u("target/after.txt"),
-                                                       u("target/good.txt"), u("test.zip")}));
+        EXPECT_EQ(treeOf(box.target()), (QStringList{u8("after.txt"), u8("good.txt")}));
+        EXPECT_EQ(treeOf(box.dir.path()), (QStringList{u8("target/"), u8("target/after.txt"),
+                                                       u8("target/good.txt"), u8("test.zip")}));
         EXPECT_NE(versions::DescribeExtractFailures(report).indexOf(QString::fromUtf8(bad.name)), -1);
     }
 }
@@ -148,13 +147,13 @@ TEST(Extract, DamagedEntriesLeaveTheOldFileAndNoRemains)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         Sandbox box;
-        writeFileIn(box.at(u("Mir200/x.txt")), "the old script");
+        writeFileIn(box.at(u8("Mir200/x.txt")), "the old script");
         ASSERT_TRUE(writeTestZip(box.zip(), {{"Mir200/a.txt", "a"}, c.entry, {"Mir200/b.txt", "b"}}));
         const auto report = ExtractArchive(box.zip(), box.target(), c.options);
-        EXPECT_EQ(failedNames(report), QStringList{u("Mir200/x.txt")});
-        EXPECT_EQ(readBytes(box.at(u("Mir200/x.txt"))), QByteArray("the old script"));
+        EXPECT_EQ(failedNames(report), QStringList{u8("Mir200/x.txt")});
+        EXPECT_EQ(readBytes(box.at(u8("Mir200/x.txt"))), QByteArray("the old script"));
         EXPECT_EQ(treeOf(box.target()),
-                  (QStringList{u("Mir200/"), u("Mir200/a.txt"), u("Mir200/b.txt"), u("Mir200/x.txt")}));
+                  (QStringList{u8("Mir200/"), u8("Mir200/a.txt"), u8("Mir200/b.txt"), u8("Mir200/x.txt")}));
     }
 }
 
@@ -172,8 +171,8 @@ TEST(Extract, CorruptDeflateStreamIsReported)
             bytes[i] = char(0xff);
         writeFileIn(box.zip(), bytes);
         const auto report = ExtractArchive(box.zip(), box.target(), options);
-        EXPECT_EQ(failedNames(report), QStringList{u("b.txt")});
-        EXPECT_EQ(treeOf(box.target()), QStringList{u("a.txt")});
+        EXPECT_EQ(failedNames(report), QStringList{u8("b.txt")});
+        EXPECT_EQ(treeOf(box.target()), QStringList{u8("a.txt")});
     }
 }
 
@@ -199,12 +198,12 @@ TEST(Extract, UnreadableArchivesFailAsAWhole)
 TEST(Extract, FileInTheWayOfAFolderFailsOnlyItsEntries)
 {
     Sandbox box;
-    writeFileIn(box.at(u("Envir")), "a file, not a folder");
+    writeFileIn(box.at(u8("Envir")), "a file, not a folder");
     ASSERT_TRUE(writeTestZip(box.zip(), {{"Envir/a.txt", "a"}, {"other.txt", "o"}}));
     const auto report = ExtractArchive(box.zip(), box.target());
-    EXPECT_EQ(failedNames(report), QStringList{u("Envir/a.txt")});
-    EXPECT_EQ(readBytes(box.at(u("Envir"))), QByteArray("a file, not a folder"));
-    EXPECT_EQ(readBytes(box.at(u("other.txt"))), QByteArray("o"));
+    EXPECT_EQ(failedNames(report), QStringList{u8("Envir/a.txt")});
+    EXPECT_EQ(readBytes(box.at(u8("Envir"))), QByteArray("a file, not a folder"));
+    EXPECT_EQ(readBytes(box.at(u8("other.txt"))), QByteArray("o"));
 }
 
 // Names that differ only in letter case are one file on Windows: the later entry is the one
@@ -215,8 +214,8 @@ TEST(Extract, LaterEntryWinsOverSameNameInOtherCase)
     ASSERT_TRUE(writeTestZip(box.zip(), {{"Map/a.txt", "first"}, {"MAP/A.TXT", "second"}}));
     const auto report = ExtractArchive(box.zip(), box.target());
     EXPECT_TRUE(report.ok());
-    EXPECT_EQ(treeOf(box.target()), (QStringList{u("Map/"), u("Map/a.txt")}));
-    EXPECT_EQ(readBytes(box.at(u("Map/a.txt"))), QByteArray("second"));
+    EXPECT_EQ(treeOf(box.target()), (QStringList{u8("Map/"), u8("Map/a.txt")}));
+    EXPECT_EQ(readBytes(box.at(u8("Map/a.txt"))), QByteArray("second"));
 }
 
 // A cancelled run writes no file, half or whole.
