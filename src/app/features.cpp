@@ -2,6 +2,7 @@
 
 #include "app/accountcontroller.h"
 #include "app/autocompletecontroller.h"
+#include "app/deploycontroller.h"
 #include "app/editcommandscontroller.h"
 #include "app/mainwindow.h"
 #include "app/networktoolscontroller.h"
@@ -9,6 +10,7 @@
 #include "app/textutilcontroller.h"
 #include "app/versionscontroller.h"
 #include "app/wordlibrarycontroller.h"
+#include "remote/helpertools.h"
 
 Features installFeatures(MainWindow& window, AppServices& services)
 {
@@ -27,5 +29,10 @@ Features installFeatures(MainWindow& window, AppServices& services)
     QObject::connect(f.versions, &VersionsController::batchUpdateRequested, serverCopy,
                      &ServerCopyController::openBatchUpdate);
     f.account = new AccountController(window, services);
+    VersionsController* versions = f.versions;
+    auto* deploy = new DeployController(
+        window, {[&services](const QString& name) { services.helperTools().RunHelperTool(name); },
+                 [versions](const QString& path) { versions->useVersionPath(path); }});
+    QObject::connect(deploy, &DeployController::signInRequested, f.account, &AccountController::openSignIn);
     return f;
 }
