@@ -3,6 +3,7 @@
 #include "app/accountcontroller.h"
 #include "app/autocompletecontroller.h"
 #include "app/editcommandscontroller.h"
+#include "app/findfilescontroller.h"
 #include "app/mainwindow.h"
 #include "app/networktoolscontroller.h"
 #include "app/textutilcontroller.h"
@@ -19,4 +20,5 @@ void installFeatures(MainWindow& window)
     new VersionsController(window);
     new AccountController(window);
     new WordLibraryController(window);
+    new FindFilesController(window);
 }

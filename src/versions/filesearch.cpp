@@ -1,0 +1,213 @@
+#include "versions/filesearch.h"
+
+#include "common/paths.h"
+#include "filework/folderwalker.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace filesearch {
+
+namespace {
+
+QChar foldAscii(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'a' && u <= u'z') ? QChar(char16_t(u - 32)) : c;
+}
+
+// Classic wildcard walk: on a mismatch go back to the last "*" and let it take one more
+// character. Linear in practice, never exponential.
+bool matchPlain(QStringView name, QStringView pattern)
+{
+    qsizetype n = 0, p = 0, starP = -1, starN = 0;
+    while (n < name.size()) {
+        if (p < pattern.size()
+            && (pattern[p] == u'?' || foldAscii(pattern[p]) == foldAscii(name[n]))) {
+            ++n;
+            ++p;
+        } else if (p < pattern.size() && pattern[p] == u'*') {
+            starP = p++;
+            starN = n;
+        } else if (starP >= 0) {
+            p = starP + 1;
+            n = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == u'*')
+        ++p;
+    return p == pattern.size();
+}
+
+QString childPath(const QString& folder, const QString& name)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+}
+
+bool entersFolder(const filework::DirEntry& entry)
+{
+    return !entry.name.startsWith(QLatin1Char('.')) && !entry.isSymLink;
+}
+
+// The files of one folder that match, in listing order; false when `add` asked to stop.
+bool addMatching(const QList<filework::DirEntry>& files, const QString& folder,
+                 const QString& pattern, const std::function<bool(const QString&)>& add)
+{
+    for (const filework::DirEntry& file : files) {
+        if (MatchesWildcard(file.name, pattern) && !add(childPath(folder, file.name)))
+            return false;
+    }
+    return true;
+}
+
+// Pre-order: each subfolder's files, then (unless it is not entered) its own subfolders, so
+// the files come in the order of ListSubfolders without keeping the whole folder list.
+bool listBelow(const QList<filework::DirEntry>& subfolders, const QString& folder,
+               const QString& pattern, const std::function<bool(const QString&)>& add)
+{
+    for (const filework::DirEntry& sub : subfolders) {
+        const QString path = childPath(folder, sub.name);
+        const filework::SplitLevel level = filework::ListLevelSplit(path);
+        if (!addMatching(level.files, path, pattern, add))
+            return false;
+        if (entersFolder(sub) && !listBelow(level.folders, path, pattern, add))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool MatchesWildcard(const QString& name, const QString& pattern)
+{
+    if (matchPlain(name, pattern))
+        return true;
+    // Windows lets a trailing ".*" stand for "no extension at all".
+    if (pattern.endsWith(QLatin1String(".*")) && !name.contains(QLatin1Char('.')))
+        return matchPlain(name, QStringView(pattern).chopped(2));
+    return false;
+}
+
+QString NormalizeFolder(const QString& folder)
+{
+    QString path = QDir::cleanPath(paths::native(folder));
+    if (path.size() > 1 && path.endsWith(QLatin1Char('/')) && !QDir(path).isRoot())
+        path.chop(1);
+    return path;
+}
+
+qsizetype ListMatchingFiles(const QString& folder, const QString& pattern, QStringList& files)
+{
+    const QString path = NormalizeFolder(folder);
+    addMatching(filework::ListLevelSplit(path).files, path, pattern, [&](const QString& file) {
+        files.append(file);
+        return true;
+    });
+    return files.size();
+}
+
+void ListSubfolders(const QString& folder, QStringList& folders)
+{
+    const QString path = NormalizeFolder(folder);
+    for (const filework::DirEntry& sub : filework::ListLevelSplit(path).folders) {
+        folders.append(childPath(path, sub.name));
+        if (entersFolder(sub))
+            ListSubfolders(folders.last(), folders);
+    }
+}
+
+void ListFiles(const ListSpec& spec, const std::function<bool(const QString&)>& add)
+{
+    const QString top = NormalizeFolder(spec.folder);
+    const filework::SplitLevel level = filework::ListLevelSplit(top);
+    if (addMatching(level.files, top, spec.pattern, add) && spec.subfolders)
+        listBelow(level.folders, top, spec.pattern, add);
+}
+
+Replacer::Replacer(const QByteArray& find, const QByteArray& replacement)
+    : m_exact(find), m_folded(find, true), m_replacement(replacement)
+{
+}
+
+ReplaceResult Replacer::apply(const char* data, qsizetype size, QByteArray& out) const
+{
+    if (!m_exact.foundIn(data, size))
+        return ReplaceResult::NoMatch;
+    // The text ends at a zero byte; writing the text back would cut the file short.
+    if (std::memchr(data, 0, static_cast<size_t>(size)))
+        return ReplaceResult::HasZeroByte;
+    const qsizetype findSize = m_folded.literal().size();
+    out.clear();
+    out.reserve(size + 64);
+    qsizetype done = 0;
+    for (qsizetype at = m_folded.indexIn(data, size); at >= 0;
+         at = m_folded.indexIn(data, size, done)) {
+        out.append(data + done, at - done);
+        out.append(m_replacement);
+        done = at + findSize;
+    }
+    out.append(data + done, size - done);
+    return ReplaceResult::Replaced;
+}
+
+bool ReadWholeFile(const QString& path, QByteArray& buffer, QString* error)
+{
+    buffer.resize(0);
+#ifdef Q_OS_UNIX
+    // Plain system calls: thousands of small scripts are read per run, and QFile's set-up per
+    // file costs more than the read itself.
+    const QByteArray encoded = QFile::encodeName(path);
+    const int fd = ::open(encoded.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (error)
+            *error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    struct stat st {};
+    qsizetype capacity = (::fstat(fd, &st) == 0 && st.st_size > 0) ? st.st_size : 4096;
+    qsizetype filled = 0;
+    for (;;) {
+        // One byte more than the size, so a file that grew is noticed and read on.
+        buffer.resize(capacity + 1);
+        const ssize_t got = ::read(fd, buffer.data() + filled, capacity + 1 - filled);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            if (error)
+                *error = QString::fromLocal8Bit(std::strerror(errno));
+            ::close(fd);
+            buffer.resize(0);
+            return false;
+        }
+        if (got == 0)
+            break;
+        filled += got;
+        if (filled == capacity + 1)
+            capacity *= 2;
+    }
+    ::close(fd);
+    buffer.resize(filled);
+    return true;
+#else
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    buffer = file.readAll();
+    return file.error() == QFileDevice::NoError;
+#endif
+}
+
+} // namespace filesearch
