@@ -236,7 +236,7 @@ TEST(FindFilesReplace, CancelledRunLeavesEachFileOldOrNew)
     EXPECT_TRUE(report.cancelled);
     QStringList rewritten;
     for (const QFileInfo& file : QDir(tree.path("Many")).entryInfoList(QDir::Files, QDir::Name)) {
-        const QByteArray bytes = FindFilesFixture::read(file.filePath());
+        const QByteArray bytes = readBytes(file.filePath());
         EXPECT_TRUE(bytes == before || bytes == after) << file.fileName().toStdString();
         if (bytes == after)
             rewritten.append(file.filePath());

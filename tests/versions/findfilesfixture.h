@@ -5,9 +5,10 @@
 #pragma once
 
 #include "common/gbk.h"
+#include "support/testfiles.h"
 
 #include <QDir>
-#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <initializer_list>
@@ -49,18 +50,10 @@ public:
     {
         const QString target = path(relative);
         QDir().mkpath(QFileInfo(target).path());
-        QFile file(target);
-        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        file.write(bytes);
+        writeBytes(target, bytes);
     }
 
-    QByteArray read(const char* relative) const { return read(path(relative)); }
-    static QByteArray read(const QString& path)
-    {
-        QFile file(path);
-        file.open(QIODevice::ReadOnly);
-        return file.readAll();
-    }
+    QByteArray read(const char* relative) const { return readBytes(path(relative)); }
 
     // Full paths of `relatives`, as a run lists them.
     QStringList paths(std::initializer_list<const char*> relatives) const

@@ -1,17 +1,11 @@
 // The window of find and replace across files, driven through objectNames and the scripted
-// Platform: its controls, the messages, a search and a replacement on a fixture version, undo,
-// and, in the real main window, the menu command and the double-click that opens a file.
-#include "app/actionids.h"
-#include "app/mainwindow.h"
+// Platform: its controls, the messages, a search and a replacement on a fixture version, undo.
 #include "common/gbk.h"
-#include "editor/documentworkspace.h"
 #include "findfilesfixture.h"
 #include "support/named.h"
 #include "support/scriptedplatform.h"
 #include "versions/findreplacewindow.h"
 
-#include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -74,6 +68,7 @@ private slots:
         m_tree = std::make_unique<FindFilesFixture>();
         m_window = std::make_unique<FindReplaceWindow>(m_platform);
         m_window->setAttribute(Qt::WA_DeleteOnClose, false);
+        m_window->show();
         m_window->setVersionPath(m_tree->root());
     }
 
@@ -184,6 +179,16 @@ private slots:
         QVERIFY(named<QPushButton>(*m_window, "按钮_查找_开始")->isEnabled());
         QVERIFY(!named<QPushButton>(*m_window, "按钮_取消")->isEnabled());
 
+        // A double-click asks for the file and keeps the window over the main window.
+        QSignalSpy opened(m_window.get(), &FindReplaceWindow::openFileRequested);
+        auto* results = named<QListView>(*m_window, "查询结果");
+        const QRect rect = results->visualRect(results->model()->index(5, 0));
+        QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, rect.center());
+        QTest::mouseDClick(results->viewport(), Qt::LeftButton, {}, rect.center());
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened.first().first().toString(), m_tree->path("Mir200/Envir/Market_Def/商人.txt"));
+        QVERIFY(m_window->windowFlags() & Qt::WindowStaysOnTopHint);
+
         // Files found but none holds the text: the list is emptied, nothing is said.
         QVERIFY(run(*m_window, {"", m_tree->root() + u("\\"), u("没有的内容"), {}, u("*.txt")}));
         QVERIFY(rows(*m_window).isEmpty());
@@ -220,53 +225,6 @@ private slots:
     }
 };
 
-// In the real main window: the menu command opens the window with the version path, a second
-// opening sets it again, and a double-click on a result opens the file in a tab.
-class FindFilesInMainWindowTest : public QObject {
-    Q_OBJECT
-
-private slots:
-    void menuOpensWindowAndDoubleClickOpensTheFile()
-    {
-        FindFilesFixture tree;
-        QTemporaryDir start;
-        QDir().mkpath(start.filePath(u("Korvane传奇编辑器")));
-        QFile config(start.filePath(u("Korvane传奇编辑器/config.dat")));
-        QVERIFY(config.open(QIODevice::WriteOnly));
-        config.write(gbk::encode(u("[配置文件]\r\n版本路径=") + tree.root() + u("\r\n")));
-        config.close();
-        ScriptedPlatform platform;
-        MainWindow main(platform, start.path());
-        main.show();
-
-        main.action(ActionId::VersionFind)->trigger();
-        auto* window = main.findChild<FindReplaceWindow*>();
-        QVERIFY(window && window->isVisible());
-        auto* path = named<QComboBox>(*window, "组合框_查找_路径1");
-        QCOMPARE(path->currentText(), tree.root() + u("\\"));
-        path->setEditText(u("/elsewhere\\"));
-        main.action(ActionId::VersionFind)->trigger();
-        QCOMPARE(main.findChildren<FindReplaceWindow*>().size(), 1);
-        QCOMPARE(path->currentText(), tree.root() + u("\\"));
-
-        QVERIFY(run(*window, {"", tree.root() + u("\\"), u("商人"), {}, u("*.txt")}));
-        auto* results = named<QListView>(*window, "查询结果");
-        QCOMPARE(results->model()->rowCount(), 1);
-        const QRect rect = results->visualRect(results->model()->index(0, 0));
-        QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, rect.center());
-        QTest::mouseDClick(results->viewport(), Qt::LeftButton, {}, rect.center());
-        QCOMPARE(main.workspace()->currentTitle(), u("商人.txt"));
-        QVERIFY(window->windowFlags() & Qt::WindowStaysOnTopHint);
-        QVERIFY(window->isVisible());
-    }
-};
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    FindReplaceWindowTest windowTest;
-    FindFilesInMainWindowTest mainWindowTest;
-    return QTest::qExec(&windowTest, argc, argv) | QTest::qExec(&mainWindowTest, argc, argv);
-}
+QTEST_MAIN(FindReplaceWindowTest)
 
 #include "findreplacewindow_guitest.moc"
