@@ -6,9 +6,11 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cstring>
 
 #ifdef Q_OS_UNIX
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -54,17 +56,66 @@ QString childPath(const QString& folder, const QString& name)
     return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
 }
 
+bool listedBefore(const filework::DirEntry& a, const filework::DirEntry& b)
+{
+    const int c = filework::CompareWindowsNames(a.name, b.name);
+    return c != 0 ? c < 0 : a.name < b.name;
+}
+
+// One level of `folder` as the search needs it: the subfolders, and only the files whose names
+// match `pattern`, each in Windows order. Unlike the general folder walker it asks the system
+// for no file's size or details: the entry's type from the folder listing is enough, and a
+// version holds ten thousand map and data files nobody searches.
+filework::SplitLevel readLevel(const QString& folder, const QString& pattern)
+{
+    filework::SplitLevel level;
+#ifdef Q_OS_UNIX
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return level;
+    const int dirFd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        const char* raw = entry->d_name;
+        if (raw[0] == '.' && (raw[1] == 0 || (raw[1] == '.' && raw[2] == 0)))
+            continue;
+        unsigned char type = entry->d_type;
+        struct stat st {};
+        if (type == DT_UNKNOWN && ::fstatat(dirFd, raw, &st, AT_SYMLINK_NOFOLLOW) == 0)
+            type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : DT_REG;
+        filework::DirEntry item;
+        item.name = QFile::decodeName(raw);
+        item.isSymLink = type == DT_LNK;
+        // A link to a folder counts as a folder (listed, never entered).
+        item.isDir = type == DT_DIR
+                     || (type == DT_LNK && ::fstatat(dirFd, raw, &st, 0) == 0 && S_ISDIR(st.st_mode));
+        if (item.isDir)
+            level.folders.append(std::move(item));
+        else if (MatchesWildcard(item.name, pattern))
+            level.files.append(std::move(item));
+    }
+    ::closedir(dir);
+    std::sort(level.folders.begin(), level.folders.end(), listedBefore);
+    std::sort(level.files.begin(), level.files.end(), listedBefore);
+#else
+    level = filework::ListLevelSplit(folder);
+    level.files.removeIf([&](const filework::DirEntry& file) {
+        return !MatchesWildcard(file.name, pattern);
+    });
+#endif
+    return level;
+}
+
 bool entersFolder(const filework::DirEntry& entry)
 {
     return !entry.name.startsWith(QLatin1Char('.')) && !entry.isSymLink;
 }
 
-// The files of one folder that match, in listing order; false when `add` asked to stop.
-bool addMatching(const QList<filework::DirEntry>& files, const QString& folder,
-                 const QString& pattern, const std::function<bool(const QString&)>& add)
+// The files of one folder, already matched; false when `add` asked to stop.
+bool addFiles(const QList<filework::DirEntry>& files, const QString& folder,
+              const std::function<bool(const QString&)>& add)
 {
     for (const filework::DirEntry& file : files) {
-        if (MatchesWildcard(file.name, pattern) && !add(childPath(folder, file.name)))
+        if (!add(childPath(folder, file.name)))
             return false;
     }
     return true;
@@ -77,13 +128,22 @@ bool listBelow(const QList<filework::DirEntry>& subfolders, const QString& folde
 {
     for (const filework::DirEntry& sub : subfolders) {
         const QString path = childPath(folder, sub.name);
-        const filework::SplitLevel level = filework::ListLevelSplit(path);
-        if (!addMatching(level.files, path, pattern, add))
+        const filework::SplitLevel level = readLevel(path, pattern);
+        if (!addFiles(level.files, path, add))
             return false;
         if (entersFolder(sub) && !listBelow(level.folders, path, pattern, add))
             return false;
     }
     return true;
+}
+
+// The folder a run starts from, found ignoring ASCII case as a Windows-made version needs;
+// everything below it is listed as spelt on disk.
+QString startFolder(const QString& folder)
+{
+    const QString path = NormalizeFolder(folder);
+    const QString found = paths::resolveExisting(path);
+    return found.isEmpty() ? path : found;
 }
 
 } // namespace
@@ -108,8 +168,8 @@ QString NormalizeFolder(const QString& folder)
 
 qsizetype ListMatchingFiles(const QString& folder, const QString& pattern, QStringList& files)
 {
-    const QString path = NormalizeFolder(folder);
-    addMatching(filework::ListLevelSplit(path).files, path, pattern, [&](const QString& file) {
+    const QString path = startFolder(folder);
+    addFiles(readLevel(path, pattern).files, path, [&](const QString& file) {
         files.append(file);
         return true;
     });
@@ -118,8 +178,8 @@ qsizetype ListMatchingFiles(const QString& folder, const QString& pattern, QStri
 
 void ListSubfolders(const QString& folder, QStringList& folders)
 {
-    const QString path = NormalizeFolder(folder);
-    for (const filework::DirEntry& sub : filework::ListLevelSplit(path).folders) {
+    const QString path = startFolder(folder);
+    for (const filework::DirEntry& sub : readLevel(path, QString()).folders) {
         folders.append(childPath(path, sub.name));
         if (entersFolder(sub))
             ListSubfolders(folders.last(), folders);
@@ -128,9 +188,9 @@ void ListSubfolders(const QString& folder, QStringList& folders)
 
 void ListFiles(const ListSpec& spec, const std::function<bool(const QString&)>& add)
 {
-    const QString top = NormalizeFolder(spec.folder);
-    const filework::SplitLevel level = filework::ListLevelSplit(top);
-    if (addMatching(level.files, top, spec.pattern, add) && spec.subfolders)
+    const QString top = startFolder(spec.folder);
+    const filework::SplitLevel level = readLevel(top, spec.pattern);
+    if (addFiles(level.files, top, add) && spec.subfolders)
         listBelow(level.folders, top, spec.pattern, add);
 }
 
