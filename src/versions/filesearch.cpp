@@ -227,14 +227,22 @@ bool ReadWholeFile(const QString& path, QByteArray& buffer, QString* error)
     // Plain system calls: thousands of small scripts are read per run, and QFile's set-up per
     // file costs more than the read itself.
     const QByteArray encoded = QFile::encodeName(path);
-    const int fd = ::open(encoded.constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(encoded.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         if (error)
             *error = QString::fromLocal8Bit(std::strerror(errno));
         return false;
     }
     struct stat st {};
-    qsizetype capacity = (::fstat(fd, &st) == 0 && st.st_size > 0) ? st.st_size : 4096;
+    // Only regular files: a pipe or device that happens to match the pattern would block the
+    // run or never end.
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (error)
+            *error = QStringLiteral("not a regular file");
+        ::close(fd);
+        return false;
+    }
+    qsizetype capacity = st.st_size > 0 ? st.st_size : 4096;
     qsizetype filled = 0;
     for (;;) {
         // One byte more than the size, so a file that grew is noticed and read on.
@@ -251,7 +259,11 @@ bool ReadWholeFile(const QString& path, QByteArray& buffer, QString* error)
         }
         if (got == 0)
             break;
+        const bool shortRead = got < capacity + 1 - filled;
         filled += got;
+        // A regular file gives less than asked only at its end: no second call to see it.
+        if (shortRead)
+            break;
         if (filled == capacity + 1)
             capacity *= 2;
     }
