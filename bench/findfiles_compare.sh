@@ -33,18 +33,21 @@ rg_pattern() {
 }
 
 now() { date +%s%N; }
-# Runs one tool once and prints its time in milliseconds; its output goes to a file whose line
-# count is checked once.
+# Runs one tool once and prints its wall time and its processor time (user + system), both in
+# milliseconds; its output goes to a file whose line count is checked once.
 run_tool() {
-  local tool="$1" literal="$2" gbk_file="$3" start end
-  start=$(now)
+  local tool="$1" literal="$2" gbk_file="$3" start end cpu
+  local -a cmd
   case "$tool" in
-    ours) "$cli" find "$tree" '*.txt' "$literal" --subfolders >/tmp/findfiles-out.ours || true ;;
-    rg) rg -l -uu --iglob '*.txt' "$(rg_pattern "$literal")" "$tree" >/tmp/findfiles-out.rg || true ;;
-    grep) LC_ALL=C grep -rlF --include='*.txt' -f "$gbk_file" "$tree" >/tmp/findfiles-out.grep || true ;;
+    ours) cmd=("$cli" find "$tree" '*.txt' "$literal" --subfolders) ;;
+    rg) cmd=(rg -l -uu --iglob '*.txt' "$(rg_pattern "$literal")" "$tree") ;;
+    grep) cmd=(env LC_ALL=C grep -rlF --include='*.txt' -f "$gbk_file" "$tree") ;;
   esac
+  start=$(now)
+  /usr/bin/time -f '%U %S' -o /tmp/findfiles-cpu "${cmd[@]}" >"/tmp/findfiles-out.$tool" || true
   end=$(now)
-  echo $(( (end - start) / 1000000 ))
+  cpu=$(tail -1 /tmp/findfiles-cpu | awk '{printf "%d", ($1 + $2) * 1000}')
+  echo "$(( (end - start) / 1000000 )) $cpu"
 }
 
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
@@ -57,24 +60,32 @@ measure() {
   for tool in ours rg grep; do run_tool "$tool" "$literal" "$gbk_file" >/dev/null; done
   local counts
   counts="ours $(wc -l </tmp/findfiles-out.ours), rg $(wc -l </tmp/findfiles-out.rg), grep $(wc -l </tmp/findfiles-out.grep)"
-  local -a t_ours=() t_rg=() t_grep=()
+  local -a t_ours=() t_rg=() t_grep=() c_ours=() c_rg=() c_grep=()
   for ((r = 0; r < rounds; r++)); do
     # Alternate the order, so no tool always runs right after another in the same slot.
     if ((r % 2 == 0)); then order=(ours rg grep); else order=(grep rg ours); fi
     for tool in "${order[@]}"; do
-      ms=$(run_tool "$tool" "$literal" "$gbk_file")
-      case "$tool" in ours) t_ours+=("$ms") ;; rg) t_rg+=("$ms") ;; grep) t_grep+=("$ms") ;; esac
+      read -r ms cpu < <(run_tool "$tool" "$literal" "$gbk_file")
+      case "$tool" in
+        ours) t_ours+=("$ms"); c_ours+=("$cpu") ;;
+        rg) t_rg+=("$ms"); c_rg+=("$cpu") ;;
+        grep) t_grep+=("$ms"); c_grep+=("$cpu") ;;
+      esac
     done
   done
   rm -f "$gbk_file"
-  local m_ours m_rg m_grep
+  local m_ours m_rg m_grep p_ours p_rg p_grep
   m_ours=$(printf '%s\n' "${t_ours[@]}" | median)
   m_rg=$(printf '%s\n' "${t_rg[@]}" | median)
   m_grep=$(printf '%s\n' "${t_grep[@]}" | median)
+  p_ours=$(printf '%s\n' "${c_ours[@]}" | median)
+  p_rg=$(printf '%s\n' "${c_rg[@]}" | median)
+  p_grep=$(printf '%s\n' "${c_grep[@]}" | median)
   local best=$(( m_rg < m_grep ? m_rg : m_grep ))
-  awk -v l="$label" -v o="$m_ours" -v r="$m_rg" -v g="$m_grep" -v b="$best" -v c="$counts" 'BEGIN {
-    printf "%-30s ours %5d ms, rg -l %5d ms, grep -rlF %5d ms; ratio to the faster %.2f  (files: %s)\n",
-           l, o, r, g, (b > 0 ? o / b : 0), c }'
+  awk -v l="$label" -v o="$m_ours" -v r="$m_rg" -v g="$m_grep" -v b="$best" -v c="$counts" \
+      -v po="$p_ours" -v pr="$p_rg" -v pg="$p_grep" 'BEGIN {
+    printf "%s\n  wall: ours %d ms, rg -l %d ms, grep -rlF %d ms; ratio to the faster %.2f\n", l, o, r, g, (b > 0 ? o / b : 0)
+    printf "  processor time: ours %d ms, rg %d ms, grep %d ms\n  files listed: %s\n", po, pr, pg, c }'
 }
 
 measure "rare literal (屠龙宝刀)" "屠龙宝刀"

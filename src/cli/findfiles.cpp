@@ -6,27 +6,7 @@
 
 #include "versions/findfiles.h"
 
-#include <QEventLoop>
-
 namespace {
-
-// Runs the job the way the window does, through a runner on this thread's event loop, which
-// hands over results every few dozen milliseconds instead of waking up for every file.
-filework::JobReport runJob(filework::Job job, const std::function<void(const QList<filework::ItemOutcome>&)>& onBatch)
-{
-    filework::JobRunner runner;
-    QEventLoop loop;
-    filework::JobReport report;
-    QObject::connect(&runner, &filework::JobRunner::results, onBatch);
-    QObject::connect(&runner, &filework::JobRunner::finished, &loop,
-                     [&](const filework::JobReport& done) {
-                         report = done;
-                         loop.quit();
-                     });
-    runner.start(std::move(job));
-    loop.exec();
-    return report;
-}
 
 // Splits off "--subfolders"; false when the count of the other arguments is not `wanted`.
 bool takeArguments(const QStringList& args, qsizetype wanted, QStringList& plain, bool& subfolders)
@@ -61,7 +41,7 @@ int find(const QStringList& args)
     }
     if (!toGbk(plain.at(2), text))
         return 2;
-    const filework::JobReport report = runJob(
+    const filework::JobReport report = filework::JobRunner::run(
         findfiles::SearchJob({plain.at(0), plain.at(1), subfolders}, text),
         [](const QList<filework::ItemOutcome>& batch) {
             for (const filework::ItemOutcome& outcome : batch) {
@@ -88,7 +68,7 @@ int replace(const QStringList& args)
     }
     if (!toGbk(plain.at(2), from) || !toGbk(plain.at(3), to))
         return 2;
-    const filework::JobReport report = runJob(
+    const filework::JobReport report = filework::JobRunner::run(
         findfiles::ReplaceJob({plain.at(0), plain.at(1), subfolders}, from, to),
         [](const QList<filework::ItemOutcome>& batch) {
             for (const filework::ItemOutcome& outcome : batch) {
