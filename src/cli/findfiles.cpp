@@ -45,8 +45,8 @@ int find(const QStringList& args)
         findfiles::SearchJob({plain.at(0), plain.at(1), subfolders}, text),
         [](const QList<filework::ItemOutcome>& batch) {
             for (const filework::ItemOutcome& outcome : batch) {
-                if (findfiles::IsHit(outcome))
-                    cliOut(outcome.path);
+                for (const QString& path : findfiles::Hits(outcome))
+                    cliOut(path);
             }
         });
     if (report.itemsListed == 0) {
@@ -72,8 +72,8 @@ int replace(const QStringList& args)
         findfiles::ReplaceJob({plain.at(0), plain.at(1), subfolders}, from, to),
         [](const QList<filework::ItemOutcome>& batch) {
             for (const filework::ItemOutcome& outcome : batch) {
-                if (findfiles::IsHit(outcome))
-                    cliOut(outcome.path);
+                for (const QString& path : findfiles::Hits(outcome))
+                    cliOut(path);
             }
         });
     for (const filework::ItemOutcome& outcome : report.skipped)

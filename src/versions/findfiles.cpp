@@ -27,12 +27,26 @@ QByteArray& workerBuffer()
     return buffer;
 }
 
-std::function<void(filework::JobControl&)> lister(const filesearch::ListSpec& list)
+// Hands the files over in runs of `chunk`: each item names its files in `data` and weighs as
+// many (`bytes` counts files, so the progress reads "files searched of files listed"). A run
+// of files per item keeps the runner's hand-over cost, which is larger than searching one
+// small script, out of the way.
+std::function<void(filework::JobControl&)> lister(const filesearch::ListSpec& list, int chunk)
 {
-    return [list](filework::JobControl& control) {
+    return [list, chunk](filework::JobControl& control) {
+        QStringList pending;
+        const auto flush = [&] {
+            if (pending.isEmpty())
+                return true;
+            const filework::JobItem item{pending.first(), pending.size(), pending};
+            pending.clear();
+            return control.add(item);
+        };
         filesearch::ListFiles(list, [&](const QString& path) {
-            return control.add(filework::JobItem{path, 0, {}});
+            pending.append(path);
+            return pending.size() < chunk || flush();
         });
+        flush();
     };
 }
 
@@ -54,6 +68,8 @@ bool isReadOnly(const QString& path)
     return !(QFileInfo(path).permissions() & QFileDevice::WriteOwner);
 }
 
+constexpr int kSearchChunk = 32;
+
 bool isChangedFile(const QVariant& value)
 {
     return value.metaType() == QMetaType::fromType<ChangedFile>();
@@ -64,14 +80,22 @@ bool isChangedFile(const QVariant& value)
 filework::Job SearchJob(const filesearch::ListSpec& list, const QByteArray& find)
 {
     filework::Job job;
-    job.list = lister(list);
+    job.list = lister(list, kSearchChunk);
     const filework::GbkLiteralSearcher searcher(find);
-    job.work = [searcher](const filework::JobItem& item, filework::JobControl&) {
+    job.work = [searcher](const filework::JobItem& item, filework::JobControl& control) {
         QByteArray& buffer = workerBuffer();
-        filesearch::ReadWholeFile(item.path, buffer);
-        const bool found = searcher.foundIn(buffer.constData(), buffer.size());
+        QStringList found;
+        qint64 searched = 0;
+        for (const QString& path : item.data.toStringList()) {
+            if (control.cancelled())
+                break;
+            filesearch::ReadWholeFile(path, buffer);
+            if (searcher.foundIn(buffer.constData(), buffer.size()))
+                found.append(path);
+            ++searched;
+        }
         filework::ItemOutcome result = outcome(filework::ItemOutcome::Done, item.path, {}, found);
-        result.bytes = buffer.size();
+        result.bytes = searched;
         return result;
     };
     return job;
@@ -81,7 +105,8 @@ filework::Job ReplaceJob(const filesearch::ListSpec& list, const QByteArray& fin
                          const QByteArray& replacement)
 {
     filework::Job job;
-    job.list = lister(list);
+    // One file per item: each has its own outcome (changed, skipped or failed, with a reason).
+    job.list = lister(list, 1);
     const filesearch::Replacer replacer(find, replacement);
     job.work = [replacer](const filework::JobItem& item, filework::JobControl& control) {
         using Kind = filework::ItemOutcome::Kind;
@@ -114,7 +139,7 @@ filework::Job UndoJob(const QList<ChangedFile>& changed)
     filework::Job job;
     job.list = [changed](filework::JobControl& control) {
         for (qsizetype i = 0; i < changed.size(); ++i) {
-            if (!control.add(filework::JobItem{changed.at(i).path, 0, qlonglong(i)}))
+            if (!control.add(filework::JobItem{changed.at(i).path, 1, qlonglong(i)}))
                 return;
         }
     };
@@ -143,11 +168,13 @@ QList<ChangedFile> ChangedFiles(const filework::JobReport& report)
     return changed;
 }
 
-bool IsHit(const filework::ItemOutcome& outcome)
+QStringList Hits(const filework::ItemOutcome& outcome)
 {
     if (outcome.kind != filework::ItemOutcome::Done)
-        return false;
-    return isChangedFile(outcome.value) || outcome.value.toBool();
+        return {};
+    if (isChangedFile(outcome.value))
+        return {outcome.value.value<ChangedFile>().path};
+    return outcome.value.toStringList();
 }
 
 QString UnencodableCharacter(const QString& text, QByteArray* gbkBytes)

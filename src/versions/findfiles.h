@@ -10,6 +10,7 @@
 #include <QList>
 #include <QMetaType>
 #include <QString>
+#include <QStringList>
 
 namespace findfiles {
 
@@ -21,14 +22,15 @@ struct ChangedFile {
     QByteArray newDigest;
 };
 
-// Each item's outcome is Done; its value is true when the file contains `find` (GBK bytes,
-// exact case). Unreadable files count as empty.
+// Items carry a run of files (`data` their paths, `bytes` their count, so a progress counts
+// files); each outcome is Done, with the paths of the files that contain `find` (GBK bytes,
+// exact case) as value. Unreadable files count as empty.
 filework::Job SearchJob(const filesearch::ListSpec& list, const QByteArray& find);
 
-// A file that holds `find` with its exact case is rewritten (beside it, then renamed over it,
-// keeping its permissions): Done with a ChangedFile as value. Files without it are Done with
-// an empty value. A file holding a zero byte is Skipped, a read-only file or a failed write
-// Failed, each with the reason; such files keep their old bytes.
+// One file per item (`bytes` 1). A file that holds `find` with its exact case is rewritten
+// (beside it, then renamed over it, keeping its permissions): Done with a ChangedFile as value.
+// Files without it are Done with an empty value. A file holding a zero byte is Skipped, a
+// read-only file or a failed write Failed, each with the reason; such files keep their bytes.
 filework::Job ReplaceJob(const filesearch::ListSpec& list, const QByteArray& find,
                          const QByteArray& replacement);
 
@@ -38,8 +40,8 @@ filework::Job UndoJob(const QList<ChangedFile>& changed);
 
 // The files a replacement report says were rewritten, in listing order (what UndoJob takes).
 QList<ChangedFile> ChangedFiles(const filework::JobReport& report);
-// True for the outcome of a search item that matched, or of a replace item that changed a file.
-bool IsHit(const filework::ItemOutcome& outcome);
+// The files an outcome reports as found (search) or changed (replace), in listing order.
+QStringList Hits(const filework::ItemOutcome& outcome);
 
 // Texts from the window arrive as Unicode and are searched as GBK. Returns the first character
 // GBK cannot hold, or an empty string when `text` converts (into `gbkBytes`).

@@ -273,7 +273,8 @@ void FindReplaceWindow::onProgress(const filework::JobProgress& progress)
     // The old results stay until a run has found at least one file to look at.
     if (progress.itemsTotal > 0)
         clearResultsOnce();
-    QString line = u8(Text::Progress).arg(progress.itemsDone).arg(progress.itemsTotal);
+    // Items weigh as many as the files they carry, so the weights count files.
+    QString line = u8(Text::Progress).arg(progress.bytesDone).arg(progress.bytesTotal);
     if (!progress.listingDone)
         line += u8(Text::Listing);
     m_progress->setText(line);
@@ -286,7 +287,10 @@ void FindReplaceWindow::onResults(const QList<filework::ItemOutcome>& batch)
     clearResultsOnce();
     QStringList shown;
     for (const filework::ItemOutcome& outcome : batch) {
-        if (findfiles::IsHit(outcome) || (m_mode == Mode::Undo && outcome.kind == filework::ItemOutcome::Done))
+        const QStringList hits = findfiles::Hits(outcome);
+        for (const QString& path : hits)
+            addRow(path, path);
+        if (m_mode == Mode::Undo && outcome.kind == filework::ItemOutcome::Done)
             addRow(outcome.path, outcome.path);
         else if (outcome.kind == filework::ItemOutcome::Skipped)
             addRow(outcome.path, u8(Text::Skipped).arg(outcome.path, outcome.reason));
@@ -297,12 +301,13 @@ void FindReplaceWindow::onResults(const QList<filework::ItemOutcome>& batch)
 
 void FindReplaceWindow::onFinished(const filework::JobReport& report)
 {
-    const qint64 looked = report.done.size() + report.skipped.size() + report.failed.size();
+    // Items weigh as many as the files they carry.
+    const qint64 looked = report.bytesDone;
     QString status;
     if (m_mode == Mode::Search) {
         qint64 hits = 0;
         for (const filework::ItemOutcome& outcome : report.done)
-            hits += findfiles::IsHit(outcome) ? 1 : 0;
+            hits += findfiles::Hits(outcome).size();
         status = u8(Text::SearchDone).arg(looked).arg(hits).arg(seconds(report.elapsedMs));
     } else if (m_mode == Mode::Replace) {
         m_lastReplace = findfiles::ChangedFiles(report);

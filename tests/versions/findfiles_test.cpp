@@ -23,10 +23,8 @@ QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 QStringList hits(const JobReport& report)
 {
     QStringList out;
-    for (const ItemOutcome& outcome : report.done) {
-        if (findfiles::IsHit(outcome))
-            out.append(outcome.path);
-    }
+    for (const ItemOutcome& outcome : report.done)
+        out += findfiles::Hits(outcome);
     return out;
 }
 
@@ -44,10 +42,8 @@ QStringList search(const filesearch::ListSpec& spec, const QByteArray& find)
     QStringList streamed;
     const JobReport report = JobRunner::run(findfiles::SearchJob(spec, find),
                                             [&](const QList<ItemOutcome>& batch) {
-                                                for (const ItemOutcome& outcome : batch) {
-                                                    if (findfiles::IsHit(outcome))
-                                                        streamed.append(outcome.path);
-                                                }
+                                                for (const ItemOutcome& outcome : batch)
+                                                    streamed += findfiles::Hits(outcome);
                                             });
     EXPECT_EQ(streamed, hits(report));
     return streamed;
@@ -121,6 +117,36 @@ TEST(FindFilesSearch, EdgeCasesOnTheFixture)
                                    : tree.root() + u("\\");
         EXPECT_EQ(search({folder, u(c.pattern), c.subfolders}, c.find), c.expected) << c.what;
     }
+}
+
+TEST(FindFilesSearch, ManyFilesKeepListingOrderAndProgressCountsFiles)
+{
+    // Files travel in runs; hits must still come in listing order and the progress must count
+    // files, across runs and folders.
+    FindFilesFixture tree;
+    QStringList expected;
+    for (int folder = 0; folder < 3; ++folder) {
+        for (int i = 0; i < 45; ++i) {
+            const QString relative = QStringLiteral("Many/d%1/f%2.txt").arg(folder).arg(i, 2, 10, QLatin1Char('0'));
+            const bool hit = (i * 7 + folder) % 5 == 0;
+            tree.write(relative.toUtf8().constData(), hit ? tree.gbk("有怪物") : tree.gbk("没有"));
+            if (hit)
+                expected.append(tree.path(relative));
+        }
+    }
+    filework::JobProgress last;
+    QStringList streamed;
+    const JobReport report = JobRunner::run(
+        findfiles::SearchJob({tree.path("Many"), u("*.txt"), true}, tree.gbk("怪物")),
+        [&](const QList<ItemOutcome>& batch) {
+            for (const ItemOutcome& outcome : batch)
+                streamed += findfiles::Hits(outcome);
+        },
+        [&](const filework::JobProgress& progress) { last = progress; });
+    EXPECT_EQ(streamed, expected);
+    EXPECT_EQ(report.bytesDone, 135);
+    EXPECT_EQ(last.bytesTotal, 135);
+    EXPECT_EQ(last.bytesDone, 135);
 }
 
 TEST(FindFilesSearch, RootFolderAsThePath)
