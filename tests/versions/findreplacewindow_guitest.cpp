@@ -195,6 +195,31 @@ private slots:
         QVERIFY(m_platform.messages().isEmpty());
     }
 
+    void oneRunAtATimeAndCancel()
+    {
+        auto* find = named<QPushButton>(*m_window, "按钮_查找_开始");
+        auto* replace = named<QPushButton>(*m_window, "按钮_查找_开始1");
+        auto* cancel = named<QPushButton>(*m_window, "按钮_取消");
+        named<QComboBox>(*m_window, "组合框_查找_内容")->setEditText(u("怪物"));
+        named<QComboBox>(*m_window, "组合框_查找_内容1")->setEditText(u("GatePort"));
+        QSignalSpy finished(m_window.get(), &FindReplaceWindow::runFinished);
+        find->click();
+        QVERIFY(m_window->isRunning());
+        QVERIFY(!find->isEnabled());
+        QVERIFY(!replace->isEnabled());
+        QVERIFY(cancel->isEnabled());
+        const QByteArray before = m_tree->read("Config.ini");
+        replace->click();  // refused while the search runs
+        cancel->click();
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(finished.size(), 1);
+        QVERIFY(named<QLabel>(*m_window, "标签_状态")->text().startsWith(u("已取消。")));
+        QCOMPARE(m_tree->read("Config.ini"), before);
+        QVERIFY(find->isEnabled());
+        QVERIFY(!cancel->isEnabled());
+        QVERIFY(m_platform.messages().isEmpty());
+    }
+
     void replaceListsProblemsAndUndoPutsFilesBack()
     {
         m_tree->write("Mir200/zero.ini", QByteArray("GatePort") + QByteArray(1, '\0'));
