@@ -260,12 +260,16 @@ void FindReplaceWindow::clearResultsOnce()
     m_model->setStringList({});
 }
 
-void FindReplaceWindow::addRow(const QString& path, const QString& shown)
+void FindReplaceWindow::addRows(const QStringList& paths, const QStringList& shown)
 {
-    m_rowPaths.append(path);
-    const int row = m_model->rowCount();
-    m_model->insertRows(row, 1);
-    m_model->setData(m_model->index(row), shown);
+    if (paths.isEmpty())
+        return;
+    // One insertion per batch: the view lays out once however many files a batch brings.
+    m_rowPaths += paths;
+    const int first = m_model->rowCount();
+    m_model->insertRows(first, int(shown.size()));
+    for (int i = 0; i < shown.size(); ++i)
+        m_model->setData(m_model->index(first + i), shown.at(i));
 }
 
 void FindReplaceWindow::onProgress(const filework::JobProgress& progress)
@@ -285,18 +289,22 @@ void FindReplaceWindow::onResults(const QList<filework::ItemOutcome>& batch)
     if (batch.isEmpty())
         return;
     clearResultsOnce();
-    QStringList shown;
+    QStringList paths, shown;
+    const auto add = [&](const QString& path, const QString& text) {
+        paths.append(path);
+        shown.append(text);
+    };
     for (const filework::ItemOutcome& outcome : batch) {
-        const QStringList hits = findfiles::Hits(outcome);
-        for (const QString& path : hits)
-            addRow(path, path);
+        for (const QString& path : findfiles::Hits(outcome))
+            add(path, path);
         if (m_mode == Mode::Undo && outcome.kind == filework::ItemOutcome::Done)
-            addRow(outcome.path, outcome.path);
+            add(outcome.path, outcome.path);
         else if (outcome.kind == filework::ItemOutcome::Skipped)
-            addRow(outcome.path, u8(Text::Skipped).arg(outcome.path, outcome.reason));
+            add(outcome.path, u8(Text::Skipped).arg(outcome.path, outcome.reason));
         else if (outcome.kind == filework::ItemOutcome::Failed)
-            addRow(outcome.path, u8(Text::Failed).arg(outcome.path, outcome.reason));
+            add(outcome.path, u8(Text::Failed).arg(outcome.path, outcome.reason));
     }
+    addRows(paths, shown);
 }
 
 void FindReplaceWindow::onFinished(const filework::JobReport& report)

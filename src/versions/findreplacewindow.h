@@ -57,7 +57,7 @@ private:
     bool textToGbk(const QString& text, const char* what, QByteArray& out);
     void setRunning(bool running);
     void clearResultsOnce();
-    void addRow(const QString& path, const QString& shown);
+    void addRows(const QStringList& paths, const QStringList& shown);
     void onProgress(const filework::JobProgress& progress);
     void onResults(const QList<filework::ItemOutcome>& batch);
     void onFinished(const filework::JobReport& report);
