@@ -2,6 +2,7 @@
 
 #include "common/atomicfile.h"
 #include "common/gbk.h"
+#include "common/u8.h"
 
 #include <QCryptographicHash>
 #include <QFileInfo>
@@ -9,11 +10,6 @@
 namespace findfiles {
 
 namespace {
-
-QString text(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 QByteArray digest(const char* data, qsizetype size)
 {
@@ -117,17 +113,17 @@ filework::Job ReplaceJob(const filesearch::ListSpec& list, const QByteArray& fin
         case filesearch::ReplaceResult::NoMatch:
             return outcome(Kind::Done, item.path);
         case filesearch::ReplaceResult::HasZeroByte:
-            return outcome(Kind::Skipped, item.path, text("文件含有零字节，未改写"));
+            return outcome(Kind::Skipped, item.path, u8("文件含有零字节，未改写"));
         case filesearch::ReplaceResult::Replaced:
             break;
         }
         if (control.cancelled())
-            return outcome(Kind::Skipped, item.path, text("已取消，未改写"));
+            return outcome(Kind::Skipped, item.path, u8("已取消，未改写"));
         if (isReadOnly(item.path))
-            return outcome(Kind::Failed, item.path, text("文件只读，未改写"));
+            return outcome(Kind::Failed, item.path, u8("文件只读，未改写"));
         QString error;
         if (!WriteFileAtomically(item.path, replaced, &error))
-            return outcome(Kind::Failed, item.path, text("写入失败：") + error);
+            return outcome(Kind::Failed, item.path, u8("写入失败：") + error);
         ChangedFile changed{item.path, buffer, digest(replaced.constData(), replaced.size())};
         return outcome(Kind::Done, item.path, {}, QVariant::fromValue(changed));
     };
@@ -149,10 +145,10 @@ filework::Job UndoJob(const QList<ChangedFile>& changed)
         QByteArray& buffer = workerBuffer();
         if (!filesearch::ReadWholeFile(file.path, buffer)
             || digest(buffer.constData(), buffer.size()) != file.newDigest)
-            return outcome(Kind::Skipped, file.path, text("替换后又被改动过，未恢复"));
+            return outcome(Kind::Skipped, file.path, u8("替换后又被改动过，未恢复"));
         QString error;
         if (!WriteFileAtomically(file.path, file.oldBytes, &error))
-            return outcome(Kind::Failed, file.path, text("写入失败：") + error);
+            return outcome(Kind::Failed, file.path, u8("写入失败：") + error);
         return outcome(Kind::Done, file.path);
     };
     return job;

@@ -1,6 +1,7 @@
 #include "versions/findreplacewindow.h"
 
 #include "common/platform.h"
+#include "common/u8.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,11 +15,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString u8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 // Every text the window shows.
 namespace Text {

@@ -1,5 +1,6 @@
 // Find and replace across files: the listing order, the pattern rules, the GBK matching rules
 // and what a replacement does to the files on disk, run through the same jobs as the window.
+#include "common/u8.h"
 #include "common/gbktext.h"
 #include "findfilesfixture.h"
 #include "versions/filesearch.h"
@@ -17,8 +18,6 @@ namespace {
 using filework::ItemOutcome;
 using filework::JobReport;
 using filework::JobRunner;
-
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
 QStringList hits(const JobReport& report)
 {
@@ -66,7 +65,7 @@ TEST(FindFilesWildcard, MatchesAsWindowsDoes)
         {"a.txt", "", false},            {"aXbXc", "a*b*c", true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(filesearch::MatchesWildcard(u(c.name), u(c.pattern)), c.matches)
+        EXPECT_EQ(filesearch::MatchesWildcard(u8(c.name), u8(c.pattern)), c.matches)
             << c.name << " against " << c.pattern;
 }
 
@@ -74,12 +73,12 @@ TEST(FindFilesListing, FoldersInPreOrderAndDotFoldersNotEntered)
 {
     FindFilesFixture tree;
     QStringList folders;
-    filesearch::ListSubfolders(tree.root() + u("\\"), folders);
+    filesearch::ListSubfolders(tree.root() + u8("\\"), folders);
     EXPECT_EQ(folders, tree.paths({".svn", "LoginGate", "LoginGate/Logs", "Mir200", "Mir200/Envir",
                                    "Mir200/Envir/Market_Def", "Mud2", "Mud2/DB"}));
 
     QStringList files;
-    EXPECT_EQ(filesearch::ListMatchingFiles(tree.root(), u("*.TXT"), files), 3);
+    EXPECT_EQ(filesearch::ListMatchingFiles(tree.root(), u8("*.TXT"), files), 3);
     EXPECT_EQ(files, tree.paths({"a.txt", "b.TXT", "说明.txt"}));
 }
 
@@ -114,8 +113,8 @@ TEST(FindFilesSearch, EdgeCasesOnTheFixture)
     for (const Case& c : cases) {
         const QString folder = QByteArray(c.what).startsWith("missing")
                                    ? tree.path("nowhere")
-                                   : tree.root() + u("\\");
-        EXPECT_EQ(search({folder, u(c.pattern), c.subfolders}, c.find), c.expected) << c.what;
+                                   : tree.root() + u8("\\");
+        EXPECT_EQ(search({folder, u8(c.pattern), c.subfolders}, c.find), c.expected) << c.what;
     }
 }
 
@@ -137,7 +136,7 @@ TEST(FindFilesSearch, ManyFilesKeepListingOrderAndProgressCountsFiles)
     filework::JobProgress last;
     QStringList streamed;
     const JobReport report = JobRunner::run(
-        findfiles::SearchJob({tree.path("Many"), u("*.txt"), true}, tree.gbk("怪物")),
+        findfiles::SearchJob({tree.path("Many"), u8("*.txt"), true}, tree.gbk("怪物")),
         [&](const QList<ItemOutcome>& batch) {
             for (const ItemOutcome& outcome : batch)
                 streamed += findfiles::Hits(outcome);
@@ -154,7 +153,7 @@ TEST(FindFilesSearch, RootFolderAsThePath)
     // A root given the way the path box shows it ("/" + "\"): its own files come first, then
     // the files of its top-level folders, and no path is glued with a doubled separator.
     QStringList listed;
-    filesearch::ListFiles({u("/\\"), u("*"), true}, [&](const QString& path) {
+    filesearch::ListFiles({u8("/\\"), u8("*"), true}, [&](const QString& path) {
         listed.append(path);
         return listed.size() < 40;
     });
@@ -162,15 +161,15 @@ TEST(FindFilesSearch, RootFolderAsThePath)
     bool inSubfolder = false;
     for (const QString& path : listed) {
         EXPECT_TRUE(path.startsWith(QLatin1Char('/'))) << path.toStdString();
-        EXPECT_FALSE(path.contains(u("//"))) << path.toStdString();
+        EXPECT_FALSE(path.contains(u8("//"))) << path.toStdString();
         const QFileInfo info(path);
         EXPECT_TRUE(info.isFile() || info.isSymLink()) << path.toStdString();
         const bool deeper = path.count(QLatin1Char('/')) > 1;
         EXPECT_FALSE(inSubfolder && !deeper) << "a root file after a subfolder's: " << path.toStdString();
         inSubfolder = inSubfolder || deeper;
     }
-    EXPECT_EQ(filesearch::NormalizeFolder(u("/\\")), u("/"));
-    EXPECT_EQ(filesearch::NormalizeFolder(u("/srv/ver\\")), u("/srv/ver"));
+    EXPECT_EQ(filesearch::NormalizeFolder(u8("/\\")), u8("/"));
+    EXPECT_EQ(filesearch::NormalizeFolder(u8("/srv/ver\\")), u8("/srv/ver"));
 }
 
 TEST(FindFilesReplace, RewritesOnlyFilesHoldingTheExactCase)
@@ -200,7 +199,7 @@ TEST(FindFilesReplace, RewritesOnlyFilesHoldingTheExactCase)
     for (const Case& c : cases) {
         FindFilesFixture tree;
         const JobReport report = JobRunner::run(
-            findfiles::ReplaceJob({tree.root(), u(c.pattern), true}, c.find, c.replacement));
+            findfiles::ReplaceJob({tree.root(), u8(c.pattern), true}, c.find, c.replacement));
         QStringList expected;
         for (const QString& relative : c.changed)
             expected.append(tree.path(relative));
@@ -224,7 +223,7 @@ TEST(FindFilesReplace, ZeroByteSkippedReadOnlyFailedPermissionsKept)
     QFile::setPermissions(tree.path("Mir200/group.txt"), groupPermissions);
 
     const JobReport report =
-        JobRunner::run(findfiles::ReplaceJob({tree.path("Mir200"), u("*.txt"), false}, "GatePort", "P"));
+        JobRunner::run(findfiles::ReplaceJob({tree.path("Mir200"), u8("*.txt"), false}, "GatePort", "P"));
 
     EXPECT_EQ(pathsOf(report.skipped), tree.paths({"Mir200/zero.txt"}));
     EXPECT_FALSE(report.skipped.value(0).reason.isEmpty());
@@ -250,7 +249,7 @@ TEST(FindFilesReplace, CancelledRunLeavesEachFileOldOrNew)
 
     std::atomic<bool> cancel{false};
     std::atomic<int> worked{0};
-    filework::Job job = findfiles::ReplaceJob({tree.path("Many"), u("*.txt"), false}, "GatePort", "P");
+    filework::Job job = findfiles::ReplaceJob({tree.path("Many"), u8("*.txt"), false}, "GatePort", "P");
     const auto work = job.work;
     job.work = [&, work](const filework::JobItem& item, filework::JobControl& control) {
         if (++worked == 40)
@@ -282,7 +281,7 @@ TEST(FindFilesReplace, UndoPutsBackByteForByteExceptFilesChangedSince)
     const QByteArray rootBefore = tree.read("Config.ini");
     const QByteArray gateBefore = tree.read("LoginGate/Config.ini");
     const JobReport replaced =
-        JobRunner::run(findfiles::ReplaceJob({tree.root(), u("*.ini"), true}, "GatePort", ""));
+        JobRunner::run(findfiles::ReplaceJob({tree.root(), u8("*.ini"), true}, "GatePort", ""));
     const QList<findfiles::ChangedFile> changed = findfiles::ChangedFiles(replaced);
     ASSERT_EQ(changed.size(), 3);
 
@@ -336,10 +335,10 @@ TEST(FindFilesReplace, ReplacerAgreesWithTheReferenceTextRules)
 TEST(FindFilesText, UnicodeTextsConvertOrNameTheCharacterGbkLacks)
 {
     QByteArray bytes;
-    EXPECT_EQ(findfiles::UnencodableCharacter(u("怪物GatePort"), &bytes), QString());
+    EXPECT_EQ(findfiles::UnencodableCharacter(u8("怪物GatePort"), &bytes), QString());
     EXPECT_EQ(bytes, FindFilesFixture::gbk("怪物GatePort"));
-    EXPECT_EQ(findfiles::UnencodableCharacter(u("怪😀物")), u("😀"));
-    EXPECT_EQ(findfiles::UnencodableCharacter(u("aก")), u("ก"));
+    EXPECT_EQ(findfiles::UnencodableCharacter(u8("怪😀物")), u8("😀"));
+    EXPECT_EQ(findfiles::UnencodableCharacter(u8("aก")), u8("ก"));
 }
 
 } // namespace
