@@ -2,12 +2,13 @@
 // the order the window lists them, problems named, and the exit status.
 #include "../versions/findfilesfixture.h"
 #include "common/u8.h"
+#include "support/runcli.h"
 
-#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace {
 
+// The output split into lines.
 struct Result {
     int status = -1;
     QStringList lines;
@@ -16,13 +17,8 @@ struct Result {
 
 Result cli(const QStringList& args)
 {
-    QProcess p;
-    p.start(QStringLiteral(KORVANE_CLI), args);
-    p.waitForFinished(60000);
-    const QString out = QString::fromUtf8(p.readAllStandardOutput());
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            out.split(QLatin1Char('\n'), Qt::SkipEmptyParts),
-            QString::fromUtf8(p.readAllStandardError())};
+    const CliRun run = runCli(args);
+    return {run.status, run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts), run.err};
 }
 
 TEST(FindFilesCli, FindPrintsMatchesInListingOrder)

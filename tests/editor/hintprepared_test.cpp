@@ -3,6 +3,7 @@
 #include "common/gbk.h"
 #include "editor/hintindex.h"
 #include "hintcorpus.h"
+#include "support/runcli.h"
 #include "support/testfiles.h"
 
 #include <QProcess>
@@ -21,18 +22,9 @@ QString describe(const QList<HintEntry>& entries)
     return out;
 }
 
-struct CliRun {
-    int status = -1;
-    QString out, err;
-};
-
 CliRun hintCli(const QStringList& args)
 {
-    QProcess p;
-    p.start(QStringLiteral(KORVANE_CLI), QStringList{QStringLiteral("hint")} + args);
-    p.waitForFinished(30000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return runCli(QStringList{QStringLiteral("hint")} + args);
 }
 
 } // namespace

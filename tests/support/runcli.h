@@ -1,0 +1,21 @@
+// Runs korvane-cli as the user runs it and gives back its exit status and its two outputs
+// (UTF-8, as the terminal gets them).
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+struct CliRun {
+    int status = -1;  // -1 when it crashed or did not end in time
+    QString out, err;
+};
+
+inline CliRun runCli(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral(KORVANE_CLI), args);
+    p.waitForFinished(60000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
