@@ -3,12 +3,12 @@
 # for the same GBK literal in the same *.txt files, warm cache, time until the full list of
 # matching files is known. Ours applies the GBK character-boundary rule, neither reference does.
 #
-#   bench/findfiles_compare.sh [ROUNDS]        (default 7; tree: $FINDFILES_TREE or /tmp/korvane-findfiles-tree)
+#   bench/findfiles_compare.sh [ROUNDS]  (or ROUNDS=N; default 7; tree: $FINDFILES_TREE or /tmp/korvane-findfiles-tree)
 #   FINDFILES_VERSIONS=3 bench/findfiles_compare.sh   a smaller tree of the same shape
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${KORVANE_BUILD_DIR:-$here/build}"
-rounds="${1:-7}"
+rounds="${ROUNDS:-${1:-7}}"
 tree="${FINDFILES_TREE:-/tmp/korvane-findfiles-tree}"
 versions="${FINDFILES_VERSIONS:-10}"
 cli="$build/bin/korvane-cli"
