@@ -4,6 +4,7 @@
 #include "app/autocompletecontroller.h"
 #include "app/deploycontroller.h"
 #include "app/editcommandscontroller.h"
+#include "app/findfilescontroller.h"
 #include "app/mainwindow.h"
 #include "app/networktoolscontroller.h"
 #include "app/servercopycontroller.h"
@@ -34,5 +35,6 @@ Features installFeatures(MainWindow& window, AppServices& services)
         window, {[&services](const QString& name) { services.helperTools().RunHelperTool(name); },
                  [versions](const QString& path) { versions->useVersionPath(path); }});
     QObject::connect(deploy, &DeployController::signInRequested, f.account, &AccountController::openSignIn);
+    new FindFilesController(window);
     return f;
 }
