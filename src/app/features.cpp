@@ -5,6 +5,7 @@
 #include "app/editcommandscontroller.h"
 #include "app/mainwindow.h"
 #include "app/networktoolscontroller.h"
+#include "app/storeopener.h"
 #include "app/textutilcontroller.h"
 #include "app/versionscontroller.h"
 #include "app/wordlibrarycontroller.h"
@@ -17,6 +18,7 @@ void installFeatures(MainWindow& window)
     new AutocompleteController(window);
     new NetworkToolsController(window);
     new VersionsController(window);
-    new AccountController(window);
+    auto* account = new AccountController(window);
+    account->afterSignIn = [&window, account] { OpenStoreWindow(window, *account); };
     new WordLibraryController(window);
 }
