@@ -1,7 +1,7 @@
 #include "remote/store.h"
 
 #include "common/gbk.h"
-#include "common/paths.h"
+#include "filework/outsidename.h"
 #include "remote/helpertools.h"
 #include "remote/remotedb.h"
 #include "remote/sqlstatements.h"
@@ -365,7 +365,7 @@ DownloadDecision DecideDownload(const DownloadRequest& request, const QByteArray
         return message(texts::doubleClickProduct());
     if (queries.hasBought(request.selectedId)) {
         const QString fileName = DownloadFileName(request.selectedText, request.shownAddress);
-        if (!paths::isPlainFileName(fileName))
+        if (!filework::IsPlainName(fileName))
             return message(helpertexts::badFileName(fileName));
         d.kind = DownloadDecision::Download;
         d.address = request.shownAddress;

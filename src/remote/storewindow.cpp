@@ -1,6 +1,6 @@
 #include "remote/storewindow.h"
 
-#include "common/busycursor.h"
+#include "remote/busycursor.h"
 #include "common/gbk.h"
 #include "common/paths.h"
 #include "common/platform.h"
