@@ -144,6 +144,30 @@ private slots:
         QCOMPARE(named<QLabel>(*w, "标签_标题")->text(), u("赤月恶魔怪物包"));
     }
 
+    void missingPictureAndQuickChanges()
+    {
+        m_site->run("UPDATE `pp_cms_products` SET `pic` = '/uploads/pro/missing.jpg' WHERE `id` = 35");
+        auto w = window("4");
+        QSignalSpy pictures(w.get(), &StoreWindow::pictureShown);
+        QLabel* picture = named<QLabel>(*w, "图片框_预览");
+
+        choose(*w, "圣战套装素材");
+        QVERIFY(!pictures.wait(1500));
+        QVERIFY(picture->pixmap().isNull());
+        QCOMPARE(named<QLabel>(*w, "标签_价格")->text(), u("价 格 : 6.00 一次购买终身免费"));
+
+        // Two products in a row: only the second one's picture is shown.
+        choose(*w, "盟重土城高清地图");
+        choose(*w, "沙巴克攻城地图");
+        QVERIFY(pictures.wait(15000));
+        QVERIFY(!pictures.wait(500));
+        QCOMPARE(pictures.size(), 1);
+        const QImage expected(QStringLiteral(KORVANE_SOURCE_DIR "/site/files/uploads/pro/31.jpg-pro_thumb"));
+        QCOMPARE(picture->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
+                 expected.convertToFormat(QImage::Format_RGB32));
+        m_site->run("UPDATE `pp_cms_products` SET `pic` = '/uploads/pro/35.jpg' WHERE `id` = 35");
+    }
+
     void silverBuysAtNinetyPercentThenDownloads()
     {
         auto w = window("4");
