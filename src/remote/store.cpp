@@ -218,10 +218,12 @@ Attempt tryPurchase(RemoteDb& db, const PurchaseRequest& request,
         return Attempt::Done;
     };
 
-    RemoteResult idResult = db.query(QByteArray("SELECT CONNECTION_ID() AS `id`"));
     QByteArray connectionId;
-    idResult.readText("id", connectionId);
-    idResult.free();
+    if (between) {
+        RemoteResult idResult = db.query(QByteArray("SELECT CONNECTION_ID() AS `id`"));
+        idResult.readText("id", connectionId);
+        idResult.free();
+    }
     auto step = [&](PurchaseStep s) {
         if (between)
             between(s, connectionId.toULong());
