@@ -2,6 +2,7 @@
 
 #include "app/actionids.h"
 #include "app/mainwindow.h"
+#include "common/u8.h"
 #include "editor/codeeditor.h"
 #include "editor/commenttags.h"
 #include "editor/documentworkspace.h"
@@ -14,8 +15,6 @@
 #include <QPushButton>
 
 namespace {
-
-QString u8(const char* text) { return QString::fromUtf8(text); }
 
 // The page of the bottom pane that holds the editing buttons, and its row.
 const char* const kButtonPage = "常用操作";

@@ -2,6 +2,7 @@
 
 #include "app/actionids.h"
 #include "app/mainwindow.h"
+#include "common/u8.h"
 #include "remote/contentlistwindow.h"
 #include "remote/helpertools.h"
 #include "remote/remotesettings.h"
@@ -9,12 +10,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QPushButton>
-
-namespace {
-
-QString u8(const char* text) { return QString::fromUtf8(text); }
-
-} // namespace
 
 NetworkToolsController::NetworkToolsController(MainWindow& window)
     : QObject(&window), m_window(window)

@@ -6,6 +6,7 @@
 #include "common/gbk.h"
 #include "common/paths.h"
 #include "common/platform.h"
+#include "common/u8.h"
 #include "editor/documentworkspace.h"
 #include "editor/navigation.h"
 #include "remote/helpertools.h"
@@ -20,8 +21,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-QString u8(const char* text) { return QString::fromUtf8(text); }
 
 // A push button named by its caption, added to a row of a bottom-pane page.
 QPushButton* addButton(MainWindow& window, const char* page, int row, const char* caption)

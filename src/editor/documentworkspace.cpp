@@ -2,6 +2,7 @@
 
 #include "common/paths.h"
 #include "common/platform.h"
+#include "common/u8.h"
 #include "editor/documentio.h"
 
 #include <QFileInfo>
@@ -10,8 +11,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // Every text this workspace shows, in one place.
 namespace text {
@@ -22,19 +21,19 @@ const char* const kProgramName = "Korvane传奇编辑器";
 
 QString askSaveBeforeClose(const QString& path)
 {
-    return u("文件“%1”已修改，关闭前是否保存？").arg(path);
+    return u8("文件“%1”已修改，关闭前是否保存？").arg(path);
 }
 
 QString askSaveBeforeQuit(const QStringList& paths)
 {
-    return u("以下文件已修改，退出前是否保存？\n%1").arg(paths.join(QLatin1Char('\n')));
+    return u8("以下文件已修改，退出前是否保存？\n%1").arg(paths.join(QLatin1Char('\n')));
 }
 
 QString saveFailed(const QString& path, const QString& reason)
 {
-    QString s = u("保存文件“%1”失败，文档没有保存。").arg(path);
+    QString s = u8("保存文件“%1”失败，文档没有保存。").arg(path);
     if (!reason.isEmpty())
-        s += u("\n原因：%1").arg(reason);
+        s += u8("\n原因：%1").arg(reason);
     return s;
 }
 
@@ -43,20 +42,20 @@ QString unencodable(const QString& path, const QList<int>& lines, const QString&
     QStringList numbers;
     for (int line : lines)
         numbers << QString::number(line);
-    return u("文件“%1”第 %2 行含有 GBK 编码无法保存的字符“%3”，文件没有保存。请删除或替换该字符后再保存。")
-        .arg(path, numbers.join(u("、")), character);
+    return u8("文件“%1”第 %2 行含有 GBK 编码无法保存的字符“%3”，文件没有保存。请删除或替换该字符后再保存。")
+        .arg(path, numbers.join(u8("、")), character);
 }
 
 QString openedCutAtNul(const QString& path)
 {
-    return u("文件“%1”含有零字节，只载入了零字节之前的内容。为免截断原文件，此文档不能保存到原文件，"
+    return u8("文件“%1”含有零字节，只载入了零字节之前的内容。为免截断原文件，此文档不能保存到原文件，"
              "可用“另存为”保存为新文件。")
         .arg(path);
 }
 
 QString refusedCutAtNul(const QString& path)
 {
-    return u("文件“%1”含有零字节，编辑框中只有零字节之前的内容，保存会截断原文件，因此没有保存。"
+    return u8("文件“%1”含有零字节，编辑框中只有零字节之前的内容，保存会截断原文件，因此没有保存。"
              "可用“另存为”保存为新文件。")
         .arg(path);
 }
@@ -214,7 +213,7 @@ void DocumentWorkspace::RefreshCaptions()
     }
     for (int n = 1; n <= count(); ++n) {
         const OpenDocument& doc = m_docs.at(n - 1);
-        m_tabs->setTabText(n, tabText(doc.title + (doc.modified ? u("*") : QString())));
+        m_tabs->setTabText(n, tabText(doc.title + (doc.modified ? u8("*") : QString())));
     }
     emit windowCaptionChanged(windowCaption());
 }
@@ -299,9 +298,9 @@ QString DocumentWorkspace::windowCaption() const
 {
     const int n = currentNumber();
     if (n == 0)
-        return u(text::kProgramName);
+        return u8(text::kProgramName);
     const OpenDocument& doc = m_docs.at(n - 1);
-    return doc.pathText + (doc.modified ? u("*") : QString()) + u(text::kProgram)
+    return doc.pathText + (doc.modified ? u8("*") : QString()) + u8(text::kProgram)
            + QString::number(n) + QLatin1Char('/') + QString::number(count()) + QLatin1Char(']');
 }
 
@@ -321,7 +320,7 @@ void DocumentWorkspace::newDocument() { OpenInTab(QString()); }
 void DocumentWorkspace::open()
 {
     const QString path =
-        m_platform.openFileName(QString(), u(text::kFilter), QString(), dialogParent());
+        m_platform.openFileName(QString(), u8(text::kFilter), QString(), dialogParent());
     if (!path.isEmpty())
         OpenInTab(path);
 }
@@ -346,8 +345,8 @@ bool DocumentWorkspace::save()
         return true;
     }
 
-    const QString chosen = m_platform.saveFileName(QString(), u(text::kFilter),
-                                                   u(text::kSaveName), dialogParent());
+    const QString chosen = m_platform.saveFileName(QString(), u8(text::kFilter),
+                                                   u8(text::kSaveName), dialogParent());
     if (chosen.isEmpty()) {
         RefreshCaptions();
         return false;
@@ -369,8 +368,8 @@ void DocumentWorkspace::saveAs()
     if (n == 0)
         return;
     const OpenDocument doc = m_docs.at(n - 1);
-    const QString chosen = m_platform.saveFileName(QString(), u(text::kFilter),
-                                                   u(text::kSaveName), dialogParent());
+    const QString chosen = m_platform.saveFileName(QString(), u8(text::kFilter),
+                                                   u8(text::kSaveName), dialogParent());
     if (chosen.isEmpty())
         return;
     if (doc.truncatedAtNul && sameFile(chosen, diskPath(doc.pathText))) {

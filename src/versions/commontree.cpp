@@ -2,6 +2,7 @@
 
 #include "common/paths.h"
 #include "common/platform.h"
+#include "common/u8.h"
 
 #include <QHeaderView>
 #include <QTreeWidget>
@@ -48,8 +49,6 @@ const CommonTree::Fixed kItems[CommonTree::kFixedItems] = {
 constexpr int kLastFixedToolId = 22;
 
 bool isHeading(int index) { return index == 0 || index == 18 || index == 28; }
-
-QString u8(const char* text) { return QString::fromUtf8(text); }
 
 // A version path as it is on disk, or as it would be created next to what exists.
 QString onDisk(const QString& path)

@@ -1,5 +1,6 @@
 // The common-operations tree: its fixed items, what a double click on each does on a fixture
 // version made on Windows, the missing root, and the tool packages under "其他工具".
+#include "common/u8.h"
 #include "versions/commontree.h"
 
 #include "support/scriptedplatform.h"
@@ -9,8 +10,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 class CommonTreeTest : public ::testing::Test {
 protected:
