@@ -1,6 +1,7 @@
 #include "remote/store.h"
 
 #include "common/gbk.h"
+#include "common/u8.h"
 #include "filework/outsidename.h"
 #include "remote/helpertools.h"
 #include "remote/remotedb.h"
@@ -12,8 +13,6 @@
 namespace store {
 
 namespace {
-
-QString u8(const char* text) { return QString::fromUtf8(text); }
 
 // Purchases that the server turned away without losing the connection (a deadlock between two
 // buyers, a lock wait that ran out) are tried again this many times in all.

@@ -1,9 +1,10 @@
 #include "remote/storewindow.h"
 
-#include "remote/busycursor.h"
 #include "common/gbk.h"
 #include "common/paths.h"
 #include "common/platform.h"
+#include "common/u8.h"
+#include "remote/busycursor.h"
 #include "remote/picturefetcher.h"
 #include "remote/webpage.h"
 
@@ -17,8 +18,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-QString u8(const char* text) { return QString::fromUtf8(text); }
 
 // The picture's two states; its left edge tells them apart.
 const QRect kPictureNormal(256, 16, 432, 320);

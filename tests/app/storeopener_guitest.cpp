@@ -3,6 +3,7 @@
 #include "app/actionids.h"
 #include "app/mainwindow.h"
 #include "common/profilefile.h"
+#include "common/u8.h"
 #include "remote/accountsignin.h"
 #include "remote/storewindow.h"
 #include "remote/testsite.h"
@@ -16,10 +17,6 @@
 #include <QTreeWidget>
 #include <QtTest>
 #include <memory>
-
-namespace {
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
-} // namespace
 
 class StoreOpenerTest : public QObject {
     Q_OBJECT
@@ -38,7 +35,7 @@ private slots:
 
     void signInOpensTheStore()
     {
-        const QString data = m_dir.filePath(u("Korvane传奇编辑器"));
+        const QString data = m_dir.filePath(u8("Korvane传奇编辑器"));
         QVERIFY(QDir().mkpath(data));
         TestSite::writeWorkbenchFile(data, m_site->settings());
         MainWindow window(m_platform, m_dir.path());
@@ -59,7 +56,7 @@ private slots:
         QVERIFY(store->isVisible());
         QVERIFY(store->isWindow());
         QVERIFY(!store->isModal());
-        QCOMPARE(named<QLabel>(*store, "标签_会员等级")->text(), u("您当前是白银会员，余额：20.00"));
+        QCOMPARE(named<QLabel>(*store, "标签_会员等级")->text(), u8("您当前是白银会员，余额：20.00"));
         QCOMPARE(named<QTreeWidget>(*store, "树_素材")->topLevelItemCount(), 4);
         QVERIFY(m_platform.messageTexts().isEmpty());
 

@@ -1,6 +1,7 @@
 // The store against the demo website's MariaDB: the catalogue as records, "has bought", and
 // purchases: one transaction on the buyer's locked row, also when several run at once or the
 // connection is cut half-way.
+#include "common/u8.h"
 #include "remote/store.h"
 #include "testsite.h"
 
@@ -14,7 +15,6 @@ using namespace store;
 
 namespace {
 
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
 class StoreDb : public ::testing::Test {
 protected:
@@ -44,24 +44,24 @@ TEST_F(StoreDb, CatalogueKeepsServerOrderAndWholeValues)
     QStringList names;
     for (const CatalogueCategory& c : categories)
         names << c.name;
-    EXPECT_EQ(names, QStringList({u("地图素材"), u("怪物素材"), u("装备素材"), u("NPC与脚本")}));
+    EXPECT_EQ(names, QStringList({u8("地图素材"), u8("怪物素材"), u8("装备素材"), u8("NPC与脚本")}));
     ASSERT_EQ(categories.size(), 4);
     EXPECT_EQ(categories[0].cid, QByteArray("20"));
     ASSERT_EQ(categories[0].products.size(), 2);
     EXPECT_EQ(categories[0].products[0].id, 22);
-    EXPECT_EQ(categories[0].products[0].title, u("盟重土城高清地图"));
+    EXPECT_EQ(categories[0].products[0].title, u8("盟重土城高清地图"));
     EXPECT_EQ(categories[0].products[1].id, 31);
 
     // A title with blanks and a description with line breaks arrive whole.
     const QList<CatalogueItem>& gear = categories[2].products;
     ASSERT_FALSE(gear.isEmpty());
-    EXPECT_EQ(gear.last().title, u("裁决之杖 全套外观 (高清)"));
+    EXPECT_EQ(gear.last().title, u8("裁决之杖 全套外观 (高清)"));
     const std::optional<Product> p = ReadProduct(site->settings(), gear.last().id);
     ASSERT_TRUE(p);
-    EXPECT_EQ(p->title, u("裁决之杖 全套外观 (高清)"));
-    EXPECT_EQ(p->intro, u("裁决之杖内观、外观\r\n含攻击特效\r\n适用 1.76 与 1.80 版本"));
+    EXPECT_EQ(p->title, u8("裁决之杖 全套外观 (高清)"));
+    EXPECT_EQ(p->intro, u8("裁决之杖内观、外观\r\n含攻击特效\r\n适用 1.76 与 1.80 版本"));
     EXPECT_EQ(p->price, QByteArray("3.00"));
-    EXPECT_EQ(p->pic, u("/uploads/pro/38.jpg"));
+    EXPECT_EQ(p->pic, u8("/uploads/pro/38.jpg"));
 
     EXPECT_FALSE(ReadProduct(site->settings(), 9999));
     EXPECT_TRUE(ReadCatalogue(TestSite::deadSettings()).isEmpty());
@@ -90,23 +90,23 @@ TEST_F(StoreDb, PurchaseChargesOnceAndRecordsTheRow)
     ASSERT_EQ(first.kind, PurchaseOutcome::Bought);
     EXPECT_EQ(first.purchaseNumber, 3);
     EXPECT_EQ(first.balance, QByteArray("19.11"));
-    EXPECT_EQ(money(4), u("19.11"));
+    EXPECT_EQ(money(4), u8("19.11"));
     const auto row = site->rows("SELECT `cid`, `id`, `order_id`, `pid`, `uid` FROM `pp_cms_book` WHERE `id` = 3");
     ASSERT_EQ(row.size(), 1);
-    EXPECT_EQ(row[0][0], u("18"));
+    EXPECT_EQ(row[0][0], u8("18"));
     EXPECT_EQ(row[0][2], QString::fromLatin1(first.orderNumber));
-    EXPECT_TRUE(row[0][2].startsWith(u("KVD3")));
-    EXPECT_EQ(row[0][3], u("33"));
-    EXPECT_EQ(row[0][4], u("4"));
+    EXPECT_TRUE(row[0][2].startsWith(u8("KVD3")));
+    EXPECT_EQ(row[0][3], u8("33"));
+    EXPECT_EQ(row[0][4], u8("4"));
 
     // The same product again: nothing charged, nothing recorded.
     EXPECT_EQ(buy(4, 33, 99, 89).kind, PurchaseOutcome::AlreadyBought);
-    EXPECT_EQ(money(4), u("19.11"));
+    EXPECT_EQ(money(4), u8("19.11"));
     EXPECT_EQ(purchases(), 3);
 
     // The balance read under the lock decides, against the full price.
     EXPECT_EQ(buy(6, 22, 1500, 750).kind, PurchaseOutcome::Insufficient);
-    EXPECT_EQ(money(6), u("10.00"));
+    EXPECT_EQ(money(6), u8("10.00"));
     EXPECT_EQ(purchases(), 3);
 
     // No such account, no server: nothing.
@@ -123,11 +123,11 @@ TEST_F(StoreDb, EmptyPurchaseTableStartsAtOneAndAMissingTableRefuses)
     ASSERT_EQ(first.kind, PurchaseOutcome::Bought);
     EXPECT_EQ(first.purchaseNumber, 1);
     EXPECT_EQ(first.balance, QByteArray(".00"));
-    EXPECT_EQ(money(3), u("0.00"));
+    EXPECT_EQ(money(3), u8("0.00"));
 
     site->run("RENAME TABLE `pp_cms_book` TO `pp_cms_book_away`");
     EXPECT_EQ(buy(7, 33, 99, 99).kind, PurchaseOutcome::Failed);
-    EXPECT_EQ(money(7), u("100.00"));
+    EXPECT_EQ(money(7), u8("100.00"));
     site->run("RENAME TABLE `pp_cms_book_away` TO `pp_cms_book`");
     EXPECT_EQ(purchases(), 1);
 }
@@ -141,12 +141,12 @@ TEST_F(StoreDb, ConnectionCutBetweenStepsLeavesNeitherPurchaseNorCharge)
                 site->run("KILL " + QByteArray::number(quint64(id)));
         });
         EXPECT_EQ(out.kind, PurchaseOutcome::Failed) << int(cut);
-        EXPECT_EQ(money(7), u("100.00")) << int(cut);
+        EXPECT_EQ(money(7), u8("100.00")) << int(cut);
         EXPECT_EQ(purchases(), 2) << int(cut);
     }
     // Nothing was left half-done: the same purchase goes through afterwards.
     EXPECT_EQ(buy(7, 34, 1200, 1200).kind, PurchaseOutcome::Bought);
-    EXPECT_EQ(money(7), u("88.00"));
+    EXPECT_EQ(money(7), u8("88.00"));
 }
 
 TEST_F(StoreDb, TwoPurchasesAtOnceOnOneAccountSpendTheBalanceOnce)
@@ -179,7 +179,7 @@ TEST_F(StoreDb, TwoPurchasesAtOnceOnOneAccountSpendTheBalanceOnce)
         b.join();
         EXPECT_EQ(first.kind, PurchaseOutcome::Bought);
         EXPECT_EQ(second.kind, c.secondKind);
-        EXPECT_EQ(money(3), u("4.00"));
+        EXPECT_EQ(money(3), u8("4.00"));
         EXPECT_EQ(site->value("SELECT COUNT(*) FROM `pp_cms_book` WHERE `uid` = 3").toInt(), 1);
     }
 
@@ -196,7 +196,7 @@ TEST_F(StoreDb, TwoPurchasesAtOnceOnOneAccountSpendTheBalanceOnce)
         for (auto& th : t)
             th.join();
         EXPECT_EQ(int(outs[0].kind == PurchaseOutcome::Bought) + int(outs[1].kind == PurchaseOutcome::Bought), 1);
-        EXPECT_EQ(money(3), u("4.00"));
+        EXPECT_EQ(money(3), u8("4.00"));
         EXPECT_EQ(site->value("SELECT COUNT(*) FROM `pp_cms_book` WHERE `uid` = 3").toInt(), 1);
     }
 }

@@ -1,6 +1,7 @@
 // The store's rules without a database: cents, member levels, file names, order numbers and
 // the decision behind "下载此素材" with made-up answers from the database.
 #include "common/gbk.h"
+#include "common/u8.h"
 #include "remote/remotesettings.h"
 #include "remote/store.h"
 
@@ -10,10 +11,6 @@
 #include <gtest/gtest.h>
 
 using namespace store;
-
-namespace {
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
-} // namespace
 
 TEST(StoreAmounts, TextToCents)
 {
@@ -62,27 +59,27 @@ TEST(StoreLevels, TextAndChargedPricePerGroup)
         {"55", "", 850, 850},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(LevelText(c.group), u(c.text)) << c.group;
+        EXPECT_EQ(LevelText(c.group), u8(c.text)) << c.group;
         EXPECT_EQ(ChargedPrice(c.group, c.price), c.charged) << c.group << " " << c.price;
     }
 }
 
 TEST(StoreFiles, DownloadNameAndPictureAddress)
 {
-    EXPECT_EQ(DownloadFileName(u("赤月恶魔怪物包"), u("http://h:1/store/chiyue.zip")), u("赤月恶魔怪物包.zip"));
-    EXPECT_EQ(DownloadFileName(u("a b"), u("ftp://h/x.tar.gz")), u("a b.gz"));
+    EXPECT_EQ(DownloadFileName(u8("赤月恶魔怪物包"), u8("http://h:1/store/chiyue.zip")), u8("赤月恶魔怪物包.zip"));
+    EXPECT_EQ(DownloadFileName(u8("a b"), u8("ftp://h/x.tar.gz")), u8("a b.gz"));
 
     RemoteSettings s;
-    s.websiteUrl = u("http://site");
-    EXPECT_EQ(PictureAddress(s, u("/uploads/pro/22.jpg")), u("http://site/uploads/pro/22.jpg-pro_thumb"));
+    s.websiteUrl = u8("http://site");
+    EXPECT_EQ(PictureAddress(s, u8("/uploads/pro/22.jpg")), u8("http://site/uploads/pro/22.jpg-pro_thumb"));
     QTemporaryDir dir;
     QFile ini(dir.filePath(RemoteSettings::fileName()));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
     ini.write("[website]\r\nurl=http://www.example.com/\r\npicture_host=http://img.example.com/\r\n");
     ini.close();
     const RemoteSettings loaded = RemoteSettings::load(dir.path());
-    EXPECT_EQ(PictureAddress(loaded, u("/p.jpg")), u("http://img.example.com/p.jpg-pro_thumb"));
-    EXPECT_EQ(loaded.websiteUrl, u("http://www.example.com"));
+    EXPECT_EQ(PictureAddress(loaded, u8("/p.jpg")), u8("http://img.example.com/p.jpg-pro_thumb"));
+    EXPECT_EQ(loaded.websiteUrl, u8("http://www.example.com"));
 }
 
 TEST(StoreOrders, NumbersDifferEvenForOnePurchaseNumber)
@@ -121,10 +118,10 @@ DownloadRequest shown(int id, const char* text, const char* price,
 {
     DownloadRequest r;
     r.selectedId = id;
-    r.selectedText = u(text);
+    r.selectedText = u8(text);
     r.shownId = id;
     r.shownPrice = price;
-    r.shownAddress = u(address);
+    r.shownAddress = u8(address);
     return r;
 }
 
@@ -138,18 +135,18 @@ TEST(StoreDownloadDecision, RefusalsBeforeAnyPurchase)
     DownloadRequest nothing;
     DownloadDecision d = DecideDownload(nothing, "3", db.queries());
     EXPECT_EQ(d.kind, DownloadDecision::Message);
-    EXPECT_EQ(d.text, u("请选择要下载的素材"));
+    EXPECT_EQ(d.text, u8("请选择要下载的素材"));
 
     // Another product selected than the one shown: its price and address are not known.
     DownloadRequest other = shown(33, "赤月恶魔怪物包", "0.99");
     other.selectedId = 34;
     d = DecideDownload(other, "3", db.queries());
     EXPECT_EQ(d.kind, DownloadDecision::Message);
-    EXPECT_EQ(d.text, u("请双击选中要下载的素材"));
+    EXPECT_EQ(d.text, u8("请双击选中要下载的素材"));
 
     d = DecideDownload(shown(37, "免费测试素材", "0.00"), "3", db.queries());
     EXPECT_EQ(d.kind, DownloadDecision::Message);
-    EXPECT_EQ(d.text, u("请双击选中要下载的素材"));
+    EXPECT_EQ(d.text, u8("请双击选中要下载的素材"));
 
     db.member.reset(); // the database cannot be reached: nothing happens, nothing is said
     d = DecideDownload(shown(33, "赤月恶魔怪物包", "0.99"), "3", db.queries());
@@ -165,15 +162,15 @@ TEST(StoreDownloadDecision, BoughtProductDownloadsWithoutReadingTheBalance)
     DownloadDecision d = DecideDownload(shown(32, "祖玛寺庙全套怪物", "8.50", "http://h:8/store/zuma.zip"),
                                         "5", db.queries());
     EXPECT_EQ(d.kind, DownloadDecision::Download);
-    EXPECT_EQ(d.address, u("http://h:8/store/zuma.zip"));
-    EXPECT_EQ(d.fileName, u("祖玛寺庙全套怪物.zip"));
+    EXPECT_EQ(d.address, u8("http://h:8/store/zuma.zip"));
+    EXPECT_EQ(d.fileName, u8("祖玛寺庙全套怪物.zip"));
     EXPECT_EQ(db.memberReads, 0);
 
     // An item text that would climb out of the material folder is refused.
     for (const char* text : {"../evil", "a/b", "..\\x"}) {
         d = DecideDownload(shown(32, text, "8.50"), "5", db.queries());
         EXPECT_EQ(d.kind, DownloadDecision::Message) << text;
-        EXPECT_TRUE(d.text.contains(u("不是有效的文件名"))) << text;
+        EXPECT_TRUE(d.text.contains(u8("不是有效的文件名"))) << text;
     }
 }
 
@@ -202,8 +199,8 @@ TEST(StoreDownloadDecision, BalanceAgainstFullPriceAndConfirmationText)
         db.member = MemberStatus{c.group, c.money};
         const DownloadDecision d = DecideDownload(shown(33, "赤月恶魔怪物包", c.price), "4", db.queries());
         EXPECT_EQ(d.kind, c.kind) << c.group << " " << c.money << " " << c.price;
-        EXPECT_EQ(d.text, u(c.text));
-        EXPECT_EQ(d.title, c.kind == DownloadDecision::Recharge ? u("账户余额不足") : u("确认购买"));
+        EXPECT_EQ(d.text, u8(c.text));
+        EXPECT_EQ(d.title, c.kind == DownloadDecision::Recharge ? u8("账户余额不足") : u8("确认购买"));
         EXPECT_EQ(d.member.money, QByteArray(c.money));
         if (c.kind == DownloadDecision::Confirm) {
             EXPECT_EQ(d.purchase.uid, QByteArray("4"));

@@ -1,5 +1,6 @@
 // The store window against the demo website (database and HTTP): its controls, a product
 // with its picture, the picture's two sizes, buying and downloading through "下载此素材".
+#include "common/u8.h"
 #include "remote/storewindow.h"
 #include "support/named.h"
 #include "support/scriptedplatform.h"
@@ -16,10 +17,6 @@
 #include <QTreeWidget>
 #include <QtTest>
 #include <memory>
-
-namespace {
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
-} // namespace
 
 class StoreWindowTest : public QObject {
     Q_OBJECT
@@ -38,7 +35,7 @@ class StoreWindowTest : public QObject {
 
     static QTreeWidgetItem* item(StoreWindow& w, const char* text)
     {
-        const auto found = named<QTreeWidget>(w, "树_素材")->findItems(u(text), Qt::MatchExactly | Qt::MatchRecursive);
+        const auto found = named<QTreeWidget>(w, "树_素材")->findItems(u8(text), Qt::MatchExactly | Qt::MatchRecursive);
         if (found.isEmpty())
             qFatal("no tree item %s", text);
         return found.first();
@@ -76,13 +73,13 @@ private slots:
     void controlsTreeAndLevel()
     {
         auto w = window("4");
-        QCOMPARE(w->windowTitle(), u("注意:双击左侧的选项可开关相关素材列表，单机演示图片可放大缩小图片"));
+        QCOMPARE(w->windowTitle(), u8("注意:双击左侧的选项可开关相关素材列表，单机演示图片可放大缩小图片"));
         QVERIFY(w->isWindow());
         QCOMPARE(w->windowModality(), Qt::NonModal);
-        QCOMPARE(named<QLabel>(*w, "标签_会员等级")->text(), u("您当前是白银会员，余额：20.00"));
-        QCOMPARE(named<QCheckBox>(*w, "选择框_不显示预览图")->text(), u("不想显示预览图请打钩"));
-        QCOMPARE(named<QPushButton>(*w, "按钮_下载此素材")->text(), u("下载此素材"));
-        QCOMPARE(named<QPushButton>(*w, "按钮_打开素材文件夹")->text(), u("打开素材文件夹"));
+        QCOMPARE(named<QLabel>(*w, "标签_会员等级")->text(), u8("您当前是白银会员，余额：20.00"));
+        QCOMPARE(named<QCheckBox>(*w, "选择框_不显示预览图")->text(), u8("不想显示预览图请打钩"));
+        QCOMPARE(named<QPushButton>(*w, "按钮_下载此素材")->text(), u8("下载此素材"));
+        QCOMPARE(named<QPushButton>(*w, "按钮_打开素材文件夹")->text(), u8("打开素材文件夹"));
         QCOMPARE(named<QLabel>(*w, "图片框_预览")->geometry(), QRect(256, 16, 432, 320));
         named<QLineEdit>(*w, "网盘地址");
         named<QPlainTextEdit>(*w, "备注信息");
@@ -93,21 +90,21 @@ private slots:
             top << tree->topLevelItem(i)->text(0);
             QCOMPARE(tree->topLevelItem(i)->data(0, Qt::UserRole).toInt(), 0);
         }
-        QCOMPARE(top, QStringList({u("地图素材"), u("怪物素材"), u("装备素材"), u("NPC与脚本")}));
+        QCOMPARE(top, QStringList({u8("地图素材"), u8("怪物素材"), u8("装备素材"), u8("NPC与脚本")}));
         QTreeWidgetItem* monsters = tree->topLevelItem(1);
         QCOMPARE(monsters->childCount(), 2);
-        QCOMPARE(monsters->child(1)->text(0), u("赤月恶魔怪物包"));
+        QCOMPARE(monsters->child(1)->text(0), u8("赤月恶魔怪物包"));
         QCOMPARE(monsters->child(1)->data(0, Qt::UserRole).toInt(), 33);
 
         // A category is not a product; nothing selected is asked for.
         choose(*w, "怪物素材");
         QCOMPARE(w->shownProductId(), 0);
         w->downloadSelected();
-        QCOMPARE(m_platform.messageTexts(), QStringList({u("请选择要下载的素材")}));
-        QCOMPARE(m_platform.messages().first().caption, u("信息："));
+        QCOMPARE(m_platform.messageTexts(), QStringList({u8("请选择要下载的素材")}));
+        QCOMPARE(m_platform.messages().first().caption, u8("信息："));
 
         w->openMaterialFolder();
-        QCOMPARE(m_platform.calls.last().kind, u("openPath"));
+        QCOMPARE(m_platform.calls.last().kind, u8("openPath"));
     }
 
     void productWithPictureAndTheTwoSizes()
@@ -116,13 +113,13 @@ private slots:
         w->show();
         QSignalSpy pictures(w.get(), &StoreWindow::pictureShown);
         choose(*w, "裁决之杖 全套外观 (高清)");
-        QCOMPARE(named<QLabel>(*w, "标签_标题")->text(), u("裁决之杖 全套外观 (高清)"));
-        QCOMPARE(named<QLabel>(*w, "标签_价格")->text(), u("价 格 : 3.00 一次购买终身免费"));
+        QCOMPARE(named<QLabel>(*w, "标签_标题")->text(), u8("裁决之杖 全套外观 (高清)"));
+        QCOMPARE(named<QLabel>(*w, "标签_价格")->text(), u8("价 格 : 3.00 一次购买终身免费"));
         QCOMPARE(named<QPlainTextEdit>(*w, "备注信息")->toPlainText(),
-                 u("裁决之杖内观、外观\n含攻击特效\n适用 1.76 与 1.80 版本"));
+                 u8("裁决之杖内观、外观\n含攻击特效\n适用 1.76 与 1.80 版本"));
         QLineEdit* address = named<QLineEdit>(*w, "网盘地址");
         QVERIFY(address->isHidden());
-        QCOMPARE(address->text(), m_site->settings().websiteUrl + u("/store/caijue.zip"));
+        QCOMPARE(address->text(), m_site->settings().websiteUrl + u8("/store/caijue.zip"));
 
         QVERIFY(pictures.wait(15000));
         QLabel* picture = named<QLabel>(*w, "图片框_预览");
@@ -141,7 +138,7 @@ private slots:
         QVERIFY(picture->pixmap().isNull());
         QVERIFY(!pictures.wait(1500));
         QVERIFY(picture->pixmap().isNull());
-        QCOMPARE(named<QLabel>(*w, "标签_标题")->text(), u("赤月恶魔怪物包"));
+        QCOMPARE(named<QLabel>(*w, "标签_标题")->text(), u8("赤月恶魔怪物包"));
     }
 
     void missingPictureAndQuickChanges()
@@ -154,7 +151,7 @@ private slots:
         choose(*w, "圣战套装素材");
         QVERIFY(!pictures.wait(1500));
         QVERIFY(picture->pixmap().isNull());
-        QCOMPARE(named<QLabel>(*w, "标签_价格")->text(), u("价 格 : 6.00 一次购买终身免费"));
+        QCOMPARE(named<QLabel>(*w, "标签_价格")->text(), u8("价 格 : 6.00 一次购买终身免费"));
 
         // Two products in a row: only the second one's picture is shown.
         choose(*w, "盟重土城高清地图");
@@ -177,24 +174,24 @@ private slots:
 
         QCOMPARE(m_platform.messages().size(), 1);
         const ScriptedPlatform::Call ask = m_platform.messages().first();
-        QCOMPARE(ask.text, u("是否花费:0.99元购买 赤月恶魔怪物包 购买后剩余 19.11元"));
-        QCOMPARE(ask.caption, u("确认购买"));
+        QCOMPARE(ask.text, u8("是否花费:0.99元购买 赤月恶魔怪物包 购买后剩余 19.11元"));
+        QCOMPARE(ask.caption, u8("确认购买"));
         QCOMPARE(ask.buttons, Platform::Buttons::YesNo);
-        QCOMPARE(money("4"), u("19.11"));
+        QCOMPARE(money("4"), u8("19.11"));
         QCOMPARE(m_site->value("SELECT COUNT(*) FROM `pp_cms_book` WHERE `uid` = 4 AND `pid` = 33").toInt(), 1);
         QCOMPARE(m_downloads.size(), 1);
-        QCOMPARE(m_downloads.first().first, m_site->settings().websiteUrl + u("/store/chiyue.zip"));
-        QCOMPARE(m_downloads.first().second, u("赤月恶魔怪物包.zip"));
-        QCOMPARE(named<QLabel>(*w, "标签_价格")->text(), u("你已购买，免费下载"));
-        QCOMPARE(named<QLabel>(*w, "标签_会员等级")->text(), u("您当前是白银会员，余额：19.11"));
+        QCOMPARE(m_downloads.first().first, m_site->settings().websiteUrl + u8("/store/chiyue.zip"));
+        QCOMPARE(m_downloads.first().second, u8("赤月恶魔怪物包.zip"));
+        QCOMPARE(named<QLabel>(*w, "标签_价格")->text(), u8("你已购买，免费下载"));
+        QCOMPARE(named<QLabel>(*w, "标签_会员等级")->text(), u8("您当前是白银会员，余额：19.11"));
 
         // Answering No buys nothing.
         init();
         choose(*w, "圣战套装素材");
         m_platform.setAnswers({Platform::Answer::No});
         w->downloadSelected();
-        QCOMPARE(m_platform.messageTexts(), QStringList({u("是否花费:6.00元购买 圣战套装素材 购买后剩余 13.71元")}));
-        QCOMPARE(money("4"), u("19.11"));
+        QCOMPARE(m_platform.messageTexts(), QStringList({u8("是否花费:6.00元购买 圣战套装素材 购买后剩余 13.71元")}));
+        QCOMPARE(money("4"), u8("19.11"));
         QVERIFY(m_downloads.isEmpty());
     }
 
@@ -206,11 +203,11 @@ private slots:
         m_platform.setAnswers({Platform::Answer::Yes});
         w->downloadSelected();
         QCOMPARE(m_platform.messages().size(), 1);
-        QCOMPARE(m_platform.messages().first().text, u("你的账户余额不足以下载此素材，是否去充值"));
-        QCOMPARE(m_platform.messages().first().caption, u("账户余额不足"));
-        QCOMPARE(m_platform.calls.last().kind, u("openPath"));
-        QCOMPARE(m_platform.calls.last().text, m_site->settings().websiteUrl + u("/member/index.php?u=record-order"));
-        QCOMPARE(money("6"), u("10.00"));
+        QCOMPARE(m_platform.messages().first().text, u8("你的账户余额不足以下载此素材，是否去充值"));
+        QCOMPARE(m_platform.messages().first().caption, u8("账户余额不足"));
+        QCOMPARE(m_platform.calls.last().kind, u8("openPath"));
+        QCOMPARE(m_platform.calls.last().text, m_site->settings().websiteUrl + u8("/member/index.php?u=record-order"));
+        QCOMPARE(money("6"), u8("10.00"));
         QCOMPARE(purchases(), before);
         QVERIFY(m_downloads.isEmpty());
     }
@@ -219,20 +216,20 @@ private slots:
     {
         auto w = window("5");
         choose(*w, "祖玛寺庙全套怪物");
-        QCOMPARE(named<QLabel>(*w, "标签_价格")->text(), u("你已购买，免费下载"));
+        QCOMPARE(named<QLabel>(*w, "标签_价格")->text(), u8("你已购买，免费下载"));
         w->downloadSelected();
         QVERIFY(m_platform.messages().isEmpty());
         QCOMPARE(m_downloads.size(), 1);
-        QCOMPARE(m_downloads.first().second, u("祖玛寺庙全套怪物.zip"));
-        QCOMPARE(money("5"), u("50.00"));
+        QCOMPARE(m_downloads.first().second, u8("祖玛寺庙全套怪物.zip"));
+        QCOMPARE(money("5"), u8("50.00"));
 
         // Selected but not double-clicked: the shown product's price is not this one's.
         init();
         named<QTreeWidget>(*w, "树_素材")->setCurrentItem(item(*w, "沙巴克攻城地图"));
         w->downloadSelected();
-        QCOMPARE(m_platform.messageTexts(), QStringList({u("请双击选中要下载的素材")}));
+        QCOMPARE(m_platform.messageTexts(), QStringList({u8("请双击选中要下载的素材")}));
         QVERIFY(m_downloads.isEmpty());
-        QCOMPARE(money("5"), u("50.00"));
+        QCOMPARE(money("5"), u8("50.00"));
     }
 
     void unreachableDatabaseLeavesAnEmptyWindow()
@@ -241,7 +238,7 @@ private slots:
         QCOMPARE(named<QTreeWidget>(w, "树_素材")->topLevelItemCount(), 0);
         QVERIFY(named<QLabel>(w, "标签_会员等级")->text().isEmpty());
         w.downloadSelected();
-        QCOMPARE(m_platform.messageTexts(), QStringList({u("请选择要下载的素材")}));
+        QCOMPARE(m_platform.messageTexts(), QStringList({u8("请选择要下载的素材")}));
     }
 };
 
