@@ -8,6 +8,7 @@
 #include "app/mainwindow.h"
 #include "app/networktoolscontroller.h"
 #include "app/servercopycontroller.h"
+#include "app/storeopener.h"
 #include "app/textutilcontroller.h"
 #include "app/versionscontroller.h"
 #include "app/wordlibrarycontroller.h"
@@ -36,5 +37,8 @@ Features installFeatures(MainWindow& window, AppServices& services)
                  [versions](const QString& path) { versions->useVersionPath(path); }});
     QObject::connect(deploy, &DeployController::signInRequested, f.account, &AccountController::openSignIn);
     new FindFilesController(window);
+    AppServices* run = &services;
+    QObject::connect(f.account, &AccountController::signedIn, f.account,
+                     [&window, run] { OpenStoreWindow(window, *run); });
     return f;
 }

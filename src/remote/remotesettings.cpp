@@ -7,7 +7,8 @@
 #include <QFile>
 
 #if !defined(KORVANE_DB_HOST) || !defined(KORVANE_DB_PORT) || !defined(KORVANE_DB_USER) \
-    || !defined(KORVANE_DB_NAME) || !defined(KORVANE_DB_PASSWORD) || !defined(KORVANE_SITE_URL)
+    || !defined(KORVANE_DB_NAME) || !defined(KORVANE_DB_PASSWORD) || !defined(KORVANE_SITE_URL) \
+    || !defined(KORVANE_PICTURE_HOST)
 #error "the website's connection defaults come from the build (src/remote/CMakeLists.txt)"
 #endif
 
@@ -48,6 +49,7 @@ RemoteSettings RemoteSettings::builtIn()
     s.database = KORVANE_DB_NAME;
     s.password = KORVANE_DB_PASSWORD;
     s.websiteUrl = withoutTrailingSlash(QString::fromUtf8(KORVANE_SITE_URL));
+    s.pictureHost = withoutTrailingSlash(QString::fromUtf8(KORVANE_PICTURE_HOST));
     return s;
 }
 
@@ -78,5 +80,8 @@ RemoteSettings RemoteSettings::fromFile(const QString& path, const RemoteSetting
     QByteArray url = gbk::encode(s.websiteUrl);
     overlayText(file, "website", "url", url);
     s.websiteUrl = withoutTrailingSlash(gbk::decode(url));
+    QByteArray pictures = gbk::encode(s.pictureHost);
+    overlayText(file, "website", "picture_host", pictures);
+    s.pictureHost = withoutTrailingSlash(gbk::decode(pictures));
     return s;
 }

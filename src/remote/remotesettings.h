@@ -3,7 +3,8 @@
 // "remote.ini" in the data folder may lay other values over them for a deployment:
 //
 //   [database]  host, port, user, name, password, connect_timeout, read_timeout, write_timeout
-//   [website]   url
+//   [website]   url, picture_host (where the store's product pictures live; the website
+//               address when not given)
 //
 // Time-outs are in seconds; an unreachable server then costs seconds, not a frozen window.
 #pragma once
@@ -21,6 +22,10 @@ struct RemoteSettings {
     unsigned readTimeout = 5;
     unsigned writeTimeout = 5;
     QString websiteUrl; // no trailing slash
+    QString pictureHost; // no trailing slash; empty: the website's address
+
+    // The address the store's product pictures are fetched below.
+    QString pictureBase() const { return pictureHost.isEmpty() ? websiteUrl : pictureHost; }
 
     // The build's defaults.
     static RemoteSettings builtIn();
