@@ -30,9 +30,20 @@ CodeEditor::CodeEditor(QWidget* parent)
     connect(this, &QsciScintillaBase::SCN_CHARADDED, this, &CodeEditor::charAdded);
 }
 
+CodeEditor::~CodeEditor()
+{
+    // Before the base class frees Scintilla, which still drops its own reference to the
+    // document it shows.
+    for (DocHandle doc : std::as_const(m_created))
+        SendScintilla(SCI_RELEASEDOCUMENT, 0, doc);
+}
+
 CodeEditor::DocHandle CodeEditor::createDocument()
 {
-    return reinterpret_cast<DocHandle>(SendScintilla(SCI_CREATEDOCUMENT));
+    const auto doc = reinterpret_cast<DocHandle>(SendScintilla(SCI_CREATEDOCUMENT));
+    if (doc)
+        m_created.append(doc);
+    return doc;
 }
 
 void CodeEditor::setDocument(DocHandle doc)
@@ -43,7 +54,8 @@ void CodeEditor::setDocument(DocHandle doc)
 
 void CodeEditor::releaseDocument(DocHandle doc)
 {
-    if (doc)
+    // Only a reference this editor handed out, and only once.
+    if (doc && m_created.removeOne(doc))
         SendScintilla(SCI_RELEASEDOCUMENT, 0, doc);
 }
 

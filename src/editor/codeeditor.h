@@ -15,12 +15,15 @@ class CodeEditor : public QsciScintillaBase {
     Q_OBJECT
 public:
     explicit CodeEditor(QWidget* parent = nullptr);
+    ~CodeEditor() override;
 
     using DocHandle = void*;
 
     // Documents (SCI_CREATEDOCUMENT, SCI_SETDOCPOINTER). A created document holds one
     // reference for the caller, given back with releaseDocument(); the editor holds its own
     // while it shows the document. Showing a document keeps its text and undo history.
+    // Documents whose creator has not released them when the editor goes are released then:
+    // they cannot be used without it.
     DocHandle createDocument();
     void setDocument(DocHandle doc);
     DocHandle document() const;
@@ -92,6 +95,7 @@ private:
 
     QList<KeyFilter> m_keyFilters;
     int m_lexer = -1;                         // -1: never set
+    QList<DocHandle> m_created;               // created and not yet released
     int m_tabWidth = 0;                       // 0: never set
     QList<QPair<QByteArray, QByteArray>> m_lexerProperties;
 };

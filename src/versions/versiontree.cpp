@@ -51,6 +51,12 @@ VersionTree::VersionTree(QTreeWidget* tree, Platform& platform, Hooks hooks, QOb
     });
 }
 
+// Levels listed but not yet added are ours until addBatch() takes them.
+VersionTree::~VersionTree()
+{
+    qDeleteAll(m_pending);
+}
+
 QString VersionTree::missingRootText(const QString& versionPath)
 {
     return versionPath + QString::fromUtf8(" 不存在，请选择自己的传奇目录");

@@ -30,6 +30,7 @@ public:
     enum IconKind { FolderIcon = 0, RootIcon = 1, FileIcon = 2 };
 
     VersionTree(QTreeWidget* tree, Platform& platform, Hooks hooks, QObject* parent = nullptr);
+    ~VersionTree() override;
 
     static QString missingRootText(const QString& versionPath);
 
