@@ -4,7 +4,7 @@
 #include "app/actionids.h"
 #include "app/autocompletecontroller.h"
 #include "app/mainwindow.h"
-#include "common/busycursor.h"
+#include "remote/busycursor.h"
 #include "common/gbk.h"
 #include "common/platform.h"
 #include "editor/autocomplete.h"

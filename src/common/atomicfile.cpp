@@ -1,31 +1,269 @@
 #include "common/atomicfile.h"
 
-#include <QFileInfo>
-#include <QSaveFile>
+#include <QByteArray>
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace atomicfile {
+namespace {
+
+qint64 systemWrite(int fd, const char* data, qint64 size)
+{
+    return ::write(fd, data, size_t(size));
+}
+
+std::atomic<WriteFunction> g_write{&systemWrite};
+
+} // namespace
+
+void SetWriteFunctionForTests(WriteFunction function)
+{
+    g_write.store(function ? function : &systemWrite);
+}
+
+} // namespace atomicfile
+
+namespace {
+
+// More links than this in a row is taken as a loop, as the kernel does (MAXSYMLINKS).
+constexpr int kMaxLinks = 40;
+
+QString reasonFor(int error)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("磁盘已满，没有足够的空间写入文件");
+    case ELOOP:
+        return QStringLiteral("符号链接形成循环，无法确定要写入的文件");
+    case EISDIR:
+        return QStringLiteral("目标是一个文件夹");
+    default:
+        return qt_error_string(error);
+    }
+}
+
+QByteArray encoded(const QString& path) { return QFile::encodeName(path); }
+
+QString folderOf(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return QStringLiteral(".");
+    return slash == 0 ? QStringLiteral("/") : path.left(slash);
+}
+
+// Follows a chain of symbolic links to the file that is to be replaced (which need not exist
+// yet: a link to a missing file creates that file). A loop gives ELOOP.
+bool followLinks(const QString& path, QString* target, int* error)
+{
+    QString current = path;
+    for (int hops = 0; hops <= kMaxLinks; ++hops) {
+        struct stat st;
+        if (::lstat(encoded(current).constData(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            *target = current;
+            return true;
+        }
+        QByteArray buffer(PATH_MAX, Qt::Uninitialized);
+        const ssize_t n = ::readlink(encoded(current).constData(), buffer.data(),
+                                     size_t(buffer.size()));
+        if (n < 0) {
+            *error = errno;
+            return false;
+        }
+        const QString next = QFile::decodeName(buffer.left(n));
+        current = next.startsWith(QLatin1Char('/')) ? next
+                                                    : folderOf(current) + QLatin1Char('/') + next;
+    }
+    *error = ELOOP;
+    return false;
+}
+
+} // namespace
+
+struct AtomicFileWriter::Impl {
+    QString path;
+    QString target;     // the file the rename replaces (links followed)
+    QString temporary;  // empty when there is none
+    int fd = -1;
+    int error = 0;      // errno of the first failure
+    QString reason;
+
+    bool fail(int code)
+    {
+        if (error == 0) {
+            error = code;
+            reason = reasonFor(code);
+        }
+        return false;
+    }
+
+    void closeAndRemove()
+    {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+        if (!temporary.isEmpty())
+            ::unlink(encoded(temporary).constData());
+        temporary.clear();
+    }
+
+    bool createTemporary()
+    {
+        struct stat old;
+        const bool replacing = ::stat(encoded(target).constData(), &old) == 0;
+        if (replacing && S_ISDIR(old.st_mode))
+            return fail(EISDIR);
+        const qsizetype slash = target.lastIndexOf(QLatin1Char('/'));
+        const QString folder = slash < 0 ? QString() : target.left(slash + 1);
+        const QString name = target.mid(slash + 1);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const QString candidate = folder + QLatin1Char('.') + name + QStringLiteral(".tmp")
+                + QString::number(QRandomGenerator::global()->generate(), 36);
+            // A new file gets 0666 less the umask, as any created file; a replaced file gets
+            // its old mode below, after its owner (a change of owner clears set-id bits).
+            fd = ::open(encoded(candidate).constData(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replacing ? 0600 : 0666);
+            if (fd >= 0) {
+                temporary = candidate;
+                break;
+            }
+            if (errno != EEXIST)
+                return fail(errno);
+        }
+        if (fd < 0)
+            return fail(EEXIST);
+        if (replacing) {
+            struct stat mine;
+            if (::fstat(fd, &mine) == 0 && (mine.st_uid != old.st_uid || mine.st_gid != old.st_gid)) {
+                // Keeps a user's file the user's when root saves it; where the process may not
+                // give the file away, the group alone may still be kept.
+                if (::fchown(fd, old.st_uid, old.st_gid) != 0)
+                    (void)::fchown(fd, uid_t(-1), old.st_gid);
+            }
+            if (::fchmod(fd, old.st_mode & 07777) != 0) {
+                const int code = errno;
+                closeAndRemove();
+                return fail(code);
+            }
+        }
+        return true;
+    }
+};
+
+AtomicFileWriter::AtomicFileWriter(const QString& path) : m_impl(new Impl)
+{
+    m_impl->path = path;
+}
+
+AtomicFileWriter::~AtomicFileWriter()
+{
+    m_impl->closeAndRemove();
+    delete m_impl;
+}
+
+bool AtomicFileWriter::open(QString* errorText)
+{
+    Impl& d = *m_impl;
+    d.closeAndRemove();
+    d.error = 0;
+    d.reason.clear();
+    int code = 0;
+    bool ok = d.path.isEmpty() ? d.fail(ENOENT) : followLinks(d.path, &d.target, &code);
+    if (ok)
+        ok = d.createTemporary();
+    else if (code)
+        d.fail(code);
+    if (!ok && errorText)
+        *errorText = d.reason;
+    return ok;
+}
+
+bool AtomicFileWriter::write(const char* data, qint64 size)
+{
+    Impl& d = *m_impl;
+    if (d.fd < 0)
+        return d.error ? false : d.fail(EBADF);
+    const atomicfile::WriteFunction writeFn = atomicfile::g_write.load();
+    while (size > 0) {
+        errno = 0;
+        const qint64 n = writeFn(d.fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            // A write that takes nothing without a reason means the disk has no room left.
+            const int code = (n < 0 && errno) ? errno : ENOSPC;
+            d.closeAndRemove();
+            return d.fail(code);
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+bool AtomicFileWriter::commit(QString* errorText)
+{
+    Impl& d = *m_impl;
+    bool ok = d.fd >= 0;
+    if (!ok && !d.error)
+        d.fail(EBADF);
+    // Flushed before the rename, so a crash after it never finds the new name holding
+    // blocks the disk had not written yet.
+    if (ok && ::fsync(d.fd) != 0)
+        ok = d.fail(errno);
+    if (ok) {
+        const int fd = d.fd;
+        d.fd = -1;
+        if (::close(fd) != 0)
+            ok = d.fail(errno);
+    }
+    if (ok && ::rename(encoded(d.temporary).constData(), encoded(d.target).constData()) != 0)
+        ok = d.fail(errno);
+    if (!ok) {
+        d.closeAndRemove();
+        if (errorText)
+            *errorText = d.reason;
+        return false;
+    }
+    d.temporary.clear();
+    // The rename itself is made durable by flushing the folder that holds the name.
+    const int dir = ::open(encoded(folderOf(d.target)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        (void)::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+void AtomicFileWriter::discard()
+{
+    m_impl->closeAndRemove();
+}
+
+QString AtomicFileWriter::errorText() const
+{
+    return m_impl->reason;
+}
 
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* errorText)
 {
-    // QSaveFile writes beside the target and renames on commit; following the link first
-    // replaces the linked file instead of turning the link into a plain file.
-    const QFileInfo info(path);
-    const QString target = info.isSymLink() ? info.symLinkTarget() : path;
-    QSaveFile file(target);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly)) {
+    AtomicFileWriter writer(path);
+    if (!writer.open(errorText))
+        return false;
+    if (!writer.write(bytes.constData(), bytes.size())) {
         if (errorText)
-            *errorText = file.errorString();
+            *errorText = writer.errorText();
         return false;
     }
-    if (file.write(bytes) != bytes.size()) {
-        if (errorText)
-            *errorText = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        if (errorText)
-            *errorText = file.errorString();
-        return false;
-    }
-    return true;
+    return writer.commit(errorText);
 }

@@ -34,3 +34,12 @@ private:
     struct Impl;
     Impl* m_impl;
 };
+
+namespace atomicfile {
+
+// The call that puts bytes into the temporary file; tests replace it to play a disk that fills
+// up part way (a short write, then ENOSPC). nullptr restores the system's write(2).
+using WriteFunction = qint64 (*)(int fd, const char* data, qint64 size);
+void SetWriteFunctionForTests(WriteFunction function);
+
+} // namespace atomicfile

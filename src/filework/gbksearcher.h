@@ -1,8 +1,9 @@
 // Finds a GBK literal in a buffer the way the script tools compare texts: the text ends at its
 // first zero byte, and a match only counts where it starts on a character boundary (a byte of
 // 0x80 or more starts a two-byte character). A fast byte scan finds candidates; the boundary is
-// then checked only for a candidate, walking from the nearest byte below 0x40 before it, which
-// can only be a one-byte character. gbktext::IndexOf is the slow reference the tests compare with.
+// then checked only for a candidate, walking back over the bytes of 0x80 or more before it to
+// the nearest lower byte, after which a character always starts (that byte is a one-byte
+// character or ends a pair). gbktext::IndexOf is the slow reference the tests compare with.
 #pragma once
 
 #include <QByteArray>
@@ -31,6 +32,7 @@ public:
 private:
     QByteArray m_literal;
     QByteArray m_folded;  // the literal lower-cased, with ignoreCase
+    QByteArray m_foldable;  // with ignoreCase, 1 where the literal holds a one-byte letter
     bool m_ignoreCase;
 };
 

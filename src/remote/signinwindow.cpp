@@ -1,6 +1,6 @@
 #include "remote/signinwindow.h"
 
-#include "common/busycursor.h"
+#include "remote/busycursor.h"
 #include "common/gbk.h"
 #include "common/platform.h"
 #include "common/profilefile.h"

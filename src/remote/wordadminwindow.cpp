@@ -1,6 +1,6 @@
 #include "remote/wordadminwindow.h"
 
-#include "common/busycursor.h"
+#include "remote/busycursor.h"
 #include "common/gbk.h"
 #include "common/platform.h"
 

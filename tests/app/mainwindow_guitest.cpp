@@ -10,6 +10,7 @@
 #include "editor/documentworkspace.h"
 #include "support/named.h"
 #include "support/scriptedplatform.h"
+#include "support/testfiles.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -33,20 +34,6 @@
 namespace {
 
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
 
 } // namespace
 
@@ -74,7 +61,7 @@ private slots:
     void firstRunCreatesConfigAndShowsDefaults()
     {
         auto window = start();
-        QCOMPARE(bytesOf(configPath()),
+        QCOMPARE(readBytes(configPath()),
                  gbk::encode(u("[配置文件]\r\n版本路径=D:\\Mirserver\r\n所属引擎=GOM")));
         QCOMPARE(QFile::permissions(configPath()) & ~(QFile::ReadUser | QFile::WriteUser),
                  QFile::ReadOwner | QFile::WriteOwner);
@@ -90,7 +77,7 @@ private slots:
         QCOMPARE(window->state().materialPath, material);
 
         // Showing the settings wrote nothing back: the file is still the three lines.
-        QCOMPARE(bytesOf(configPath()),
+        QCOMPARE(readBytes(configPath()),
                  gbk::encode(u("[配置文件]\r\n版本路径=D:\\Mirserver\r\n所属引擎=GOM")));
 
         QStatusBar* status = named<QStatusBar>(*window, "状态条1");
@@ -112,7 +99,7 @@ private slots:
         QCOMPARE(named<QComboBox>(*window, "组合_版本引擎")->currentText(), u("HGE"));
         QCOMPARE(named<QComboBox>(*window, "组合_素材目录")->currentText(), u("/srv/素材"));
         QCOMPARE(named<QLineEdit>(*window, "编辑框_自选路径")->text(), u("\\登录器配置器"));
-        QCOMPARE(bytesOf(configPath()), file);
+        QCOMPARE(readBytes(configPath()), file);
     }
 
     void engineComboWritesEveryEditAndPick()
@@ -165,7 +152,7 @@ private slots:
 
         // Clearing the box stores an empty value, which reads back empty, not as the default.
         box->clear();
-        QCOMPARE(bytesOf(configPath()),
+        QCOMPARE(readBytes(configPath()),
                  gbk::encode(u("[配置文件]\r\n版本路径=D:\\Mirserver\r\n所属引擎=GOM\r\n自选路径=")));
         window.reset();
         window = start();

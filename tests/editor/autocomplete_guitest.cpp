@@ -1,8 +1,6 @@
 // The hint list at work in a real editor: typing, the keys in the editor and in the list,
-// the double click, the mouse, and the switch "使用词库".
-#include "app/actionids.h"
-#include "app/autocompletecontroller.h"
-#include "app/mainwindow.h"
+// the double click, the mouse, and the switch "使用词库". The main window's own list and
+// switch are tested with the app's controllers.
 #include "common/gbk.h"
 #include "editor/autocomplete.h"
 #include "editor/codeeditor.h"
@@ -298,50 +296,6 @@ private slots:
         QVERIFY(f.autocomplete->AutocompleteOff());
         QVERIFY(f.autocomplete->switchDimmed());
         QVERIFY(!action.isChecked());
-    }
-
-    // In the main window: the list floats over the window below the caret, the switch is the
-    // toolbar's "使用词库", and the word library reaches the index through the controller.
-    void theMainWindowCarriesTheListAndTheSwitch()
-    {
-        QTemporaryDir start;
-        ScriptedPlatform platform;
-        MainWindow window(platform, start.path());
-        window.resize(923, 614);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-
-        AutocompleteController* controller = AutocompleteController::of(window);
-        QVERIFY(controller);
-        auto* list = window.findChild<HintList*>(QString::fromUtf8("提示列表框"));
-        QVERIFY(list);
-        QCOMPARE(list->parentWidget(), &window);
-        QVERIFY(list->isHidden());
-        QAction* useLibrary = window.action(ActionId::UseLibrary);
-        QVERIFY(useLibrary);
-        QVERIFY(!useLibrary->isChecked());
-
-        controller->autocomplete()->firstPressLoader = [controller] {
-            controller->hintIndex().Add("GIVE", 1);
-            controller->hintIndex().Add("GIVEGOLD", 1);
-            return true;
-        };
-        useLibrary->trigger();
-        QVERIFY(useLibrary->isChecked());
-        QCOMPARE(controller->hintIndex().size(), 2);
-
-        CodeEditor* editor = window.editor();
-        editor->setFocus();
-        QTest::keyClicks(editor, QStringLiteral("gi"));
-        QVERIFY(list->isVisible());
-        QCOMPARE(list->count(), 2);
-        // Just below the caret's line, not over the text being typed.
-        const QPoint caret = editor->viewport()->mapTo(&window, editor->caretPoint());
-        QVERIFY2(list->y() > caret.y() && list->y() <= caret.y() + 30,
-                 qPrintable(QStringLiteral("list at %1, caret at %2").arg(list->y()).arg(caret.y())));
-        QVERIFY(qAbs(list->x() - caret.x()) <= 10);
-        QTest::keyClick(editor, Qt::Key_Return);
-        QVERIFY(editor->textUtf8().startsWith("GIVE\r\n"));
     }
 };
 

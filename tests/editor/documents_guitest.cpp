@@ -5,6 +5,7 @@
 #include "editor/documentworkspace.h"
 #include "editor/editorsetup.h"
 #include "support/scriptedplatform.h"
+#include "support/testfiles.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -27,19 +28,6 @@ using Answer = Platform::Answer;
 namespace {
 
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
-
-QByteArray readBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 // The path text the workspace keeps for a file: every "/" turned into "\".
 QString pathText(const QString& path)

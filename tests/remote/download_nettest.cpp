@@ -2,6 +2,7 @@
 #include "remote/downloader.h"
 
 #include "download_servers.h"
+#include "support/testfiles.h"
 
 #include <QJsonArray>
 #include <QRandomGenerator>
@@ -71,12 +72,6 @@ protected:
 DownloadServers* DownloadNet::servers = nullptr;
 QByteArray* DownloadNet::payload = nullptr;
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
 TEST_F(DownloadNet, DeliversTheFileWithStartProgressAndEndEvents)
 {
     struct Case {
@@ -115,7 +110,7 @@ TEST_F(DownloadNet, DeliversTheFileWithStartProgressAndEndEvents)
         EXPECT_GE(progress, 1);
         EXPECT_EQ(d.bytesDone(), size);
         EXPECT_TRUE(d.lastSucceeded());
-        EXPECT_EQ(readAll(target(QStringLiteral("tool.exe"))), *payload);
+        EXPECT_EQ(readBytes(target(QStringLiteral("tool.exe"))), *payload);
         EXPECT_EQ(entriesOf(dir.path()), QStringList{QStringLiteral("tool.exe")});
         // The settings' event handler hears the same events, in the same order.
         ASSERT_EQ(handled.size(), seen.size());
@@ -177,7 +172,7 @@ TEST_F(DownloadNet, FailedTransfersAreReportedAndLeaveTheOldFileAlone)
         EXPECT_FALSE(d.lastSucceeded());
         EXPECT_FALSE(d.lastError().isEmpty());
         EXPECT_TRUE(d.lastError().contains(QLatin1String(c.reasonHolds))) << d.lastError().toStdString();
-        EXPECT_EQ(readAll(target(QStringLiteral("tool.exe"))), QByteArray("old"));
+        EXPECT_EQ(readBytes(target(QStringLiteral("tool.exe"))), QByteArray("old"));
         EXPECT_EQ(entriesOf(dir.path()), QStringList{QStringLiteral("tool.exe")});
         QFile::remove(target(QStringLiteral("tool.exe")));
     }

@@ -1,6 +1,7 @@
 // Writing the batch-generate window's files.
 #include "common/gbk.h"
 #include "textutil/batchgenerate.h"
+#include "support/testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,14 +11,6 @@
 using gbk::lit;
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<missing>");
-    return file.readAll();
-}
 
 QStringList entries(const QString& folder)
 {
@@ -41,7 +34,7 @@ TEST_F(GenerateTextFilesTest, WritesOneGbkFilePerNameIncludingEmptyLines)
               (QStringList{QStringLiteral(".txt"), QStringLiteral("a.txt"),
                            QString::fromUtf8("文件.txt")}));
     for (const QString& name : entries(dir.path()))
-        EXPECT_EQ(readAll(path(name)), content) << name.toStdString();
+        EXPECT_EQ(readBytes(path(name)), content) << name.toStdString();
 }
 
 TEST_F(GenerateTextFilesTest, ReplacesAnExistingFileAndLeavesNoTemporaryFile)
@@ -52,7 +45,7 @@ TEST_F(GenerateTextFilesTest, ReplacesAnExistingFileAndLeavesNoTemporaryFile)
     old.close();
 
     EXPECT_TRUE(textutil::GenerateTextFiles(dir.path(), "a", "new").isEmpty());
-    EXPECT_EQ(readAll(path(QStringLiteral("a.txt"))), QByteArray("new"));
+    EXPECT_EQ(readBytes(path(QStringLiteral("a.txt"))), QByteArray("new"));
     EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("a.txt")});
 }
 
@@ -60,7 +53,7 @@ TEST_F(GenerateTextFilesTest, EmptyContentWritesEmptyFiles)
 {
     EXPECT_TRUE(textutil::GenerateTextFiles(dir.path(), "a", QByteArray()).isEmpty());
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("a.txt"))));
-    EXPECT_EQ(readAll(path(QStringLiteral("a.txt"))), QByteArray());
+    EXPECT_EQ(readBytes(path(QStringLiteral("a.txt"))), QByteArray());
 }
 
 TEST_F(GenerateTextFilesTest, MissingFolderIsNotCreatedAndEveryNameIsReported)
@@ -77,8 +70,8 @@ TEST_F(GenerateTextFilesTest, AFailedNameDoesNotStopTheOthers)
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("b.txt")));
     const QStringList failed = textutil::GenerateTextFiles(dir.path(), "a\r\nb\r\nc", "x");
     EXPECT_EQ(failed, QStringList{QStringLiteral("b.txt")});
-    EXPECT_EQ(readAll(path(QStringLiteral("a.txt"))), QByteArray("x"));
-    EXPECT_EQ(readAll(path(QStringLiteral("c.txt"))), QByteArray("x"));
+    EXPECT_EQ(readBytes(path(QStringLiteral("a.txt"))), QByteArray("x"));
+    EXPECT_EQ(readBytes(path(QStringLiteral("c.txt"))), QByteArray("x"));
     EXPECT_TRUE(QFileInfo(path(QStringLiteral("b.txt"))).isDir());
 }
 

@@ -3,6 +3,7 @@
 #include "common/gbk.h"
 #include "support/scriptedplatform.h"
 #include "textutil/batchgeneratewindow.h"
+#include "support/testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,12 +35,6 @@ private:
     static QStringList filesIn(const QString& folder)
     {
         return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-    }
-
-    static QByteArray readAll(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
     }
 
 private slots:
@@ -117,7 +112,7 @@ private slots:
         // The box's lines are written with CR LF, in GBK.
         const QByteArray expected = gbk::lit("第一行\r\n第二行");
         for (const QString& name : filesIn(dir.path()))
-            QCOMPARE(readAll(dir.filePath(name)), expected);
+            QCOMPARE(readBytes(dir.filePath(name)), expected);
     }
 
     void reportsTheNamesItCouldNotWrite()

@@ -1,5 +1,6 @@
 // korvane-cli ini, run as the user runs it.
 #include "common/gbk.h"
+#include "support/testfiles.h"
 
 #include <QFile>
 #include <QProcess>
@@ -23,12 +24,6 @@ Result cli(const QStringList& args)
             QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }
 
-QByteArray bytesOf(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 const QString kSection = QString::fromUtf8("配置文件");
 const QString kKey = QString::fromUtf8("自选路径");
 
@@ -44,7 +39,7 @@ TEST(IniCli, SetGetDeleteRoundTrip)
 
     r = cli({QStringLiteral("set"), file, kSection, kKey, QString::fromUtf8("D:\\版本\\登录器配置器")});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
-    EXPECT_EQ(bytesOf(file), gbk::lit("[配置文件]\r\n自选路径=D:\\版本\\登录器配置器\r\n"));
+    EXPECT_EQ(readBytes(file), gbk::lit("[配置文件]\r\n自选路径=D:\\版本\\登录器配置器\r\n"));
 
     r = cli({QStringLiteral("get"), file, kSection, kKey});
     EXPECT_EQ(r.status, 0);
@@ -53,13 +48,13 @@ TEST(IniCli, SetGetDeleteRoundTrip)
     // An empty value is a value: it reads back empty, not as the default.
     r = cli({QStringLiteral("set"), file, kSection, kKey, QString()});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(bytesOf(file), gbk::lit("[配置文件]\r\n自选路径=\r\n"));
+    EXPECT_EQ(readBytes(file), gbk::lit("[配置文件]\r\n自选路径=\r\n"));
     r = cli({QStringLiteral("get"), file, kSection, kKey, QStringLiteral("fallback")});
     EXPECT_EQ(r.out, QStringLiteral("\n"));
 
     r = cli({QStringLiteral("delete"), file, kSection, kKey});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(bytesOf(file), gbk::lit("[配置文件]\r\n"));
+    EXPECT_EQ(readBytes(file), gbk::lit("[配置文件]\r\n"));
     r = cli({QStringLiteral("get"), file, kSection, kKey, QStringLiteral("fallback")});
     EXPECT_EQ(r.out, QStringLiteral("fallback\n"));
 }

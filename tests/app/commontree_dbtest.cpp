@@ -1,12 +1,14 @@
-// "其他工具" and the helper-tool lookup against the demo website: its products, its file
-// servers, and a database that cannot be reached.
+// "其他工具" and the helper-tool lookup against the demo website, wired as the main window
+// wires them (the common-operations tree over the remote helper tools): its products, its
+// file servers, and a database that cannot be reached.
 #include "versions/commontree.h"
 
 #include "remote/helpertools.h"
 #include "remote/remotedb.h"
 #include "remote/remotesettings.h"
 #include "support/scriptedplatform.h"
-#include "versionfixture.h"
+#include "versions/versionfixture.h"
+#include "support/testfiles.h"
 
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -15,18 +17,12 @@ namespace {
 
 QString u8(const char* s) { return QString::fromUtf8(s); }
 
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
 // The demo website started by scripts/site: its address comes from the site.env it writes
 // in the build tree. These tests only read its rows and files.
 QHash<QString, QString> siteEnv()
 {
     QHash<QString, QString> values;
-    for (const QByteArray& line : readFile(QStringLiteral(KORVANE_BUILD_DIR "/site/site.env")).split('\n')) {
+    for (const QByteArray& line : readBytes(QStringLiteral(KORVANE_BUILD_DIR "/site/site.env")).split('\n')) {
         const qsizetype eq = line.indexOf('=');
         if (eq > 0)
             values.insert(QString::fromUtf8(line.left(eq)), QString::fromUtf8(line.mid(eq + 1)));
@@ -117,7 +113,7 @@ TEST_F(CommonTreeDb, OtherToolsListsTheSitePackagesAndFetchesThem)
         platform.answers.enqueue(Platform::Answer::Yes);  // open it
         tree->activate(other->child(row));
         const QString file = QDir(material.path()).filePath(other->child(row)->text(0) + u8(".zip"));
-        EXPECT_EQ(readFile(file), readFile(QStringLiteral(KORVANE_SOURCE_DIR "/site/files/") + QLatin1String(served)));
+        EXPECT_EQ(readBytes(file), readBytes(QStringLiteral(KORVANE_SOURCE_DIR "/site/files/") + QLatin1String(served)));
         ASSERT_EQ(platform.messages().size(), 2);
         EXPECT_EQ(platform.calls.last().kind, u8("openPath"));
         EXPECT_EQ(platform.calls.last().text, file);

@@ -9,7 +9,7 @@
 #include "remote/contentlistwindow.h"
 #include "support/named.h"
 #include "support/scriptedplatform.h"
-#include "versionfixture.h"
+#include "versions/versionfixture.h"
 #include "versions/commontree.h"
 #include "versions/versiontree.h"
 

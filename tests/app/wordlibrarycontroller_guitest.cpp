@@ -14,7 +14,7 @@
 #include "remote/accountsignin.h"
 #include "remote/wordadminwindow.h"
 #include "support/scriptedplatform.h"
-#include "testsite.h"
+#include "remote/testsite.h"
 
 #include <QAction>
 #include <QComboBox>

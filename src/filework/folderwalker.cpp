@@ -1,0 +1,136 @@
+#include "filework/folderwalker.h"
+
+#include "common/paths.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace filework {
+namespace {
+
+// Upper-cases one UTF-16 unit alone, as the file system's case table does: simple mappings
+// only, surrogate halves unchanged.
+inline char16_t upperUnit(char16_t unit)
+{
+    if (unit < 0x80)
+        return (unit >= u'a' && unit <= u'z') ? char16_t(unit - u'a' + u'A') : unit;
+    if (QChar::isSurrogate(unit))
+        return unit;
+    const char32_t upper = QChar::toUpper(char32_t(unit));
+    return upper <= 0xFFFF ? char16_t(upper) : unit;
+}
+
+// Windows order, and for names equal but for case (possible on Linux) their spelling, so a
+// listing never depends on what the system happened to give first.
+bool listedBefore(const DirEntry& a, const DirEntry& b)
+{
+    const int c = CompareWindowsNames(a.name, b.name);
+    return c != 0 ? c < 0 : a.name < b.name;
+}
+
+QList<DirEntry> readLevel(const QString& folder, QString* error)
+{
+    QList<DirEntry> entries;
+    const QString found = paths::resolveExisting(folder);
+    const QFileInfo info(found);
+    if (found.isEmpty() || !info.isDir()) {
+        if (error)
+            *error = QStringLiteral("找不到文件夹：%1").arg(QDir::toNativeSeparators(folder));
+        return entries;
+    }
+    if (!info.isReadable() || !info.isExecutable()) {
+        if (error)
+            *error = QStringLiteral("无法读取文件夹：%1").arg(QDir::toNativeSeparators(found));
+        return entries;
+    }
+    QDirIterator it(found, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo entryInfo = it.fileInfo();
+        DirEntry entry;
+        entry.name = entryInfo.fileName();
+        entry.isSymLink = entryInfo.isSymLink();
+        entry.isDir = entryInfo.isDir();
+        if (!entry.isDir)
+            entry.size = entryInfo.size();
+        entries.append(entry);
+    }
+    if (error)
+        error->clear();
+    std::sort(entries.begin(), entries.end(), listedBefore);
+    return entries;
+}
+
+QString joined(const QString& folder, const QString& name)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+}
+
+bool walkFolder(const QString& folder, const QString& relative,
+                const std::function<bool(const WalkEntry&)>& visit,
+                const std::function<bool()>& stop)
+{
+    const SplitLevel level = ListLevelSplit(folder);
+    const auto entryOf = [&](const DirEntry& entry) {
+        const QString rel = relative.isEmpty() ? entry.name : relative + QDir::separator() + entry.name;
+        return WalkEntry{QDir::toNativeSeparators(joined(folder, entry.name)), rel, entry};
+    };
+    for (const DirEntry& file : level.files) {
+        if (stop && stop())
+            return false;
+        visit(entryOf(file));
+    }
+    for (const DirEntry& sub : level.folders) {
+        if (stop && stop())
+            return false;
+        const WalkEntry walkEntry = entryOf(sub);
+        if (!visit(walkEntry) || sub.isSymLink)
+            continue;
+        if (!walkFolder(walkEntry.path, walkEntry.relative, visit, stop))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int CompareWindowsNames(const QString& a, const QString& b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    const char16_t* pa = reinterpret_cast<const char16_t*>(a.utf16());
+    const char16_t* pb = reinterpret_cast<const char16_t*>(b.utf16());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t ua = upperUnit(pa[i]);
+        const char16_t ub = upperUnit(pb[i]);
+        if (ua != ub)
+            return ua < ub ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+QList<DirEntry> ListLevel(const QString& folder, QString* error)
+{
+    return readLevel(folder, error);
+}
+
+SplitLevel ListLevelSplit(const QString& folder, QString* error)
+{
+    SplitLevel split;
+    for (DirEntry& entry : readLevel(folder, error))
+        (entry.isDir ? split.folders : split.files).append(std::move(entry));
+    return split;
+}
+
+void WalkTree(const QString& root, const std::function<bool(const WalkEntry&)>& visit,
+              const std::function<bool()>& stop)
+{
+    const QString found = paths::resolveExisting(root);
+    if (found.isEmpty() || !visit)
+        return;
+    walkFolder(found, QString(), visit, stop);
+}
+
+} // namespace filework

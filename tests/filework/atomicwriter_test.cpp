@@ -1,0 +1,221 @@
+#include "filework/atomicwriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray contentOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+void put(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+QStringList namesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                  | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+struct stat statOf(const QString& path)
+{
+    struct stat st {};
+    ::lstat(QFile::encodeName(path).constData(), &st);
+    return st;
+}
+
+// Replaces the writers' write(2) for one test.
+struct WriteSeam {
+    explicit WriteSeam(atomicfile::WriteFunction fn) { atomicfile::SetWriteFunctionForTests(fn); }
+    ~WriteSeam() { atomicfile::SetWriteFunctionForTests(nullptr); }
+};
+
+int g_calls = 0;
+
+// The disk fills up part way: the first write takes half, the next finds no room.
+qint64 fillingDisk(int fd, const char* data, qint64 size)
+{
+    if (g_calls++ == 0)
+        return ::write(fd, data, size_t(size / 2));
+    errno = ENOSPC;
+    return -1;
+}
+
+// A write that takes nothing and says nothing (what a full disk looks like to some layers).
+qint64 silentShortWrite(int, const char*, qint64)
+{
+    errno = 0;
+    return 0;
+}
+
+qint64 ioError(int, const char*, qint64)
+{
+    errno = EIO;
+    return -1;
+}
+
+} // namespace
+
+TEST(AtomicWriter, ReplacesContentKeepingModeAndLeavingNoTemporaryFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Config.ini"));
+    put(path, "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+
+    QString error;
+    ASSERT_TRUE(WriteFileAtomically(path, "new content", &error)) << error.toStdString();
+    EXPECT_EQ(contentOf(path), "new content");
+    EXPECT_EQ(statOf(path).st_mode & 07777, 0640u);
+    EXPECT_EQ(namesIn(dir.path()), QStringList{QStringLiteral("Config.ini")});
+}
+
+TEST(AtomicWriter, NewFileGetsTheUsualModeAndMissingFolderIsAnError)
+{
+    QTemporaryDir dir;
+    const mode_t mask = ::umask(022);
+    const QString path = dir.filePath(QStringLiteral("新建.txt"));
+    EXPECT_TRUE(WriteFileAtomically(path, "x"));
+    EXPECT_EQ(statOf(path).st_mode & 07777, 0644u);
+    ::umask(mask);
+
+    QString error;
+    EXPECT_FALSE(WriteFileAtomically(dir.filePath(QStringLiteral("missing/a.txt")), "x", &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+// A reader that had the file open keeps reading the old bytes: the new content arrives under
+// the name as a new file, never over the old one in place.
+TEST(AtomicWriter, ReaderOpenedBeforeTheWriteStillReadsTheOldContent)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.txt"));
+    put(path, "old content that is long");
+    QFile reader(path);
+    ASSERT_TRUE(reader.open(QIODevice::ReadOnly));
+
+    ASSERT_TRUE(WriteFileAtomically(path, "new"));
+    EXPECT_EQ(reader.readAll(), "old content that is long");
+    EXPECT_EQ(contentOf(path), "new");
+}
+
+TEST(AtomicWriter, DiskFillingDuringTheSaveIsReportedAsFullAndKeepsTheOldFile)
+{
+    const struct {
+        const char* name;
+        atomicfile::WriteFunction write;
+        bool diskFull;
+    } cases[] = {
+        {"short write then ENOSPC", &fillingDisk, true},
+        {"write taking nothing without a reason", &silentShortWrite, true},
+        {"input/output error", &ioError, false},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("QManage.txt"));
+        put(path, "old");
+        g_calls = 0;
+        QString error;
+        {
+            WriteSeam seam(c.write);
+            EXPECT_FALSE(WriteFileAtomically(path, QByteArray(4096, 'n'), &error)) << c.name;
+        }
+        EXPECT_EQ(contentOf(path), "old") << c.name;
+        EXPECT_EQ(namesIn(dir.path()), QStringList{QStringLiteral("QManage.txt")}) << c.name;
+        EXPECT_EQ(error.contains(QStringLiteral("磁盘已满")), c.diskFull)
+            << c.name << ": " << error.toStdString();
+        EXPECT_FALSE(error.isEmpty()) << c.name;
+        EXPECT_NE(error, QStringLiteral("Unknown error")) << c.name;
+    }
+}
+
+TEST(AtomicWriter, RootSavingAUsersFileKeepsItsOwnerGroupAndSetGroupIdBit)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to hand a file to another owner";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("M2Server.exe"));
+    put(path, "old");
+    const QByteArray native = QFile::encodeName(path);
+    ASSERT_EQ(::chown(native.constData(), 1234, 5678), 0);
+    ASSERT_EQ(::chmod(native.constData(), 02750), 0);
+
+    ASSERT_TRUE(WriteFileAtomically(path, "new"));
+    const struct stat st = statOf(path);
+    EXPECT_EQ(st.st_uid, 1234u);
+    EXPECT_EQ(st.st_gid, 5678u);
+    EXPECT_EQ(st.st_mode & 07777, 02750u);
+}
+
+TEST(AtomicWriter, LinksAreFollowedAndALoopIsRefused)
+{
+    QTemporaryDir dir;
+    const QString real = dir.filePath(QStringLiteral("real.txt"));
+    const QString first = dir.filePath(QStringLiteral("first.txt"));
+    const QString second = dir.filePath(QStringLiteral("second.txt"));
+    put(real, "old");
+    ASSERT_TRUE(QFile::link(QStringLiteral("real.txt"), second));  // relative to its folder
+    ASSERT_TRUE(QFile::link(second, first));
+    ASSERT_TRUE(WriteFileAtomically(first, "new"));
+    EXPECT_EQ(contentOf(real), "new");
+    EXPECT_TRUE(S_ISLNK(statOf(first).st_mode));
+    EXPECT_TRUE(S_ISLNK(statOf(second).st_mode));
+
+    const QString loopA = dir.filePath(QStringLiteral("loopA"));
+    const QString loopB = dir.filePath(QStringLiteral("loopB"));
+    ASSERT_TRUE(QFile::link(loopB, loopA));
+    ASSERT_TRUE(QFile::link(loopA, loopB));
+    QString error;
+    EXPECT_FALSE(WriteFileAtomically(loopA, "new", &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("循环"))) << error.toStdString();
+    EXPECT_TRUE(S_ISLNK(statOf(loopA).st_mode));
+    EXPECT_TRUE(S_ISLNK(statOf(loopB).st_mode));
+}
+
+TEST(AtomicWriter, PiecesAppearOnlyOnCommitAndAnAbandonedWriteLeavesNothing)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("copy.bin"));
+    put(path, "old");
+    {
+        AtomicFileWriter writer(path);
+        ASSERT_TRUE(writer.open());
+        ASSERT_TRUE(writer.write("abc", 3));
+        ASSERT_TRUE(writer.write("def", 3));
+        EXPECT_EQ(contentOf(path), "old");
+        QString error;
+        ASSERT_TRUE(writer.commit(&error)) << error.toStdString();
+    }
+    EXPECT_EQ(contentOf(path), "abcdef");
+
+    {
+        AtomicFileWriter abandoned(path);
+        ASSERT_TRUE(abandoned.open());
+        ASSERT_TRUE(abandoned.write("half", 4));
+    }
+    {
+        AtomicFileWriter discarded(dir.filePath(QStringLiteral("new.bin")));
+        ASSERT_TRUE(discarded.open());
+        ASSERT_TRUE(discarded.write("half", 4));
+        discarded.discard();
+        EXPECT_FALSE(discarded.commit());
+    }
+    EXPECT_EQ(contentOf(path), "abcdef");
+    EXPECT_EQ(namesIn(dir.path()), QStringList{QStringLiteral("copy.bin")});
+}
