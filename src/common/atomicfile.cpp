@@ -117,31 +117,25 @@ struct AtomicFileWriter::Impl {
         temporary.clear();
     }
 
+    // The new bytes go to a file without a name in the target's folder (O_TMPFILE), so a
+    // process killed before the commit leaves nothing behind; it gets a name only at the
+    // commit. Where the file system cannot do that, a hidden temporary name is used.
     bool createTemporary()
     {
         struct stat old;
         const bool replacing = ::stat(encoded(target).constData(), &old) == 0;
         if (replacing && S_ISDIR(old.st_mode))
             return fail(EISDIR);
-        const qsizetype slash = target.lastIndexOf(QLatin1Char('/'));
-        const QString folder = slash < 0 ? QString() : target.left(slash + 1);
-        const QString name = target.mid(slash + 1);
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            const QString candidate = folder + QLatin1Char('.') + name + QStringLiteral(".tmp")
-                + QString::number(QRandomGenerator::global()->generate(), 36);
-            // A new file gets 0666 less the umask, as any created file; a replaced file gets
-            // its old mode below, after its owner (a change of owner clears set-id bits).
-            fd = ::open(encoded(candidate).constData(),
-                        O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replacing ? 0600 : 0666);
-            if (fd >= 0) {
-                temporary = candidate;
-                break;
-            }
-            if (errno != EEXIST)
-                return fail(errno);
-        }
-        if (fd < 0)
-            return fail(EEXIST);
+        // A new file gets 0666 less the umask, as any created file; a replaced file gets its
+        // old mode below, after its owner (a change of owner clears set-id bits).
+        const mode_t mode = replacing ? 0600 : 0666;
+#ifdef O_TMPFILE
+        fd = ::open(encoded(folderOf(target)).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+        if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            return fail(errno);
+#endif
+        if (fd < 0 && !openNamed(mode))
+            return false;
         if (replacing) {
             struct stat mine;
             if (::fstat(fd, &mine) == 0 && (mine.st_uid != old.st_uid || mine.st_gid != old.st_gid)) {
@@ -157,6 +151,49 @@ struct AtomicFileWriter::Impl {
             }
         }
         return true;
+    }
+
+    QString freshName() const
+    {
+        const qsizetype slash = target.lastIndexOf(QLatin1Char('/'));
+        return target.left(slash + 1) + QLatin1Char('.') + target.mid(slash + 1)
+            + QStringLiteral(".tmp") + QString::number(QRandomGenerator::global()->generate(), 36);
+    }
+
+    bool openNamed(mode_t mode)
+    {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const QString candidate = freshName();
+            fd = ::open(encoded(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+            if (fd >= 0) {
+                temporary = candidate;
+                return true;
+            }
+            if (errno != EEXIST)
+                return fail(errno);
+        }
+        return fail(EEXIST);
+    }
+
+    // Gives an unnamed file a (temporary) name beside the target, for the rename.
+    bool nameUnnamed()
+    {
+        if (!temporary.isEmpty())
+            return true;
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const QString candidate = freshName();
+            const QByteArray name = encoded(candidate);
+            if (::linkat(fd, "", AT_FDCWD, name.constData(), AT_EMPTY_PATH) == 0
+                || ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(),
+                            AT_SYMLINK_FOLLOW) == 0) {
+                temporary = candidate;
+                return true;
+            }
+            if (errno != EEXIST)
+                return fail(errno);
+        }
+        return fail(EEXIST);
     }
 };
 
@@ -221,6 +258,8 @@ bool AtomicFileWriter::commit(QString* errorText)
     // blocks the disk had not written yet.
     if (ok && ::fsync(d.fd) != 0)
         ok = d.fail(errno);
+    if (ok)
+        ok = d.nameUnnamed();
     if (ok) {
         const int fd = d.fd;
         d.fd = -1;

@@ -145,19 +145,6 @@ QString resolveExistingPrefix(const QString& path)
 #endif
 }
 
-bool isPlainFileName(const QString& name)
-{
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-        return false;
-    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
-        return false;
-    if (name.contains(QLatin1String("..")))
-        return false;
-    if (name.contains(QLatin1Char(':')) || name.contains(QChar(0)))
-        return false;
-    return true;
-}
-
 } // namespace paths
 
 bool EnsureDirectory(const QString& path)

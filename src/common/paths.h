@@ -31,9 +31,6 @@ QString resolveExistingPrefix(const QString& path);
 // True when `path`, matched ignoring ASCII case, exists.
 inline bool existsIgnoringCase(const QString& path) { return !resolveExisting(path).isEmpty(); }
 
-// A plain file name: not empty, no separator of either kind, not "." or "..", no "..".
-bool isPlainFileName(const QString& name);
-
 } // namespace paths
 
 // Makes sure every folder along `path` exists; the whole path is taken as a folder, its last

@@ -1,11 +1,11 @@
 #include "common/profilefile.h"
 
+#include "common/atomicfile.h"
 #include "common/gbk.h"
 #include "common/gbktext.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -131,18 +131,11 @@ Load load(const QString& path, QByteArray* data)
     return file.error() == QFileDevice::NoError ? Load::Loaded : Load::Unreadable;
 }
 
-// Replaces the file as a whole, so a failed write leaves the old file (QSaveFile keeps the
+// Replaces the file as a whole, so a failed write leaves the old file (the writer keeps the
 // existing file's permissions, which matters for files that hold credentials).
 bool store(const QString& path, const QByteArray& data)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(data) != data.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return WriteFileAtomically(path, data);
 }
 
 QByteArray lineBreakOf(const QByteArray& data)

@@ -79,6 +79,23 @@ GbkLiteralSearcher::GbkLiteralSearcher(const QByteArray& literal, bool ignoreCas
 
 qsizetype GbkLiteralSearcher::indexIn(const char* data, qsizetype size, qsizetype from) const
 {
+    return search(data, size, from, true);
+}
+
+qsizetype GbkLiteralSearcher::indexInText(const char* data, qsizetype length, qsizetype from) const
+{
+    return search(data, length, from, false);
+}
+
+qsizetype GbkLiteralSearcher::textLength(const char* data, qsizetype size)
+{
+    const void* zero = data && size > 0 ? std::memchr(data, 0, size_t(size)) : nullptr;
+    return zero ? static_cast<const char*>(zero) - data : std::max<qsizetype>(size, 0);
+}
+
+qsizetype GbkLiteralSearcher::search(const char* data, qsizetype size, qsizetype from,
+                                     bool cutAtZero) const
+{
     const qsizetype len = m_literal.size();
     if (len == 0 || !data || from < 0 || from >= size || m_literal.contains('\0'))
         return -1;
@@ -86,7 +103,7 @@ qsizetype GbkLiteralSearcher::indexIn(const char* data, qsizetype size, qsizetyp
     // The text ends at its first zero byte; it is looked for only as far as a match needs.
     qsizetype zeroScanned = 0;
     const auto endsBeforeZero = [&](qsizetype end) {
-        if (end > zeroScanned) {
+        if (cutAtZero && end > zeroScanned) {
             if (std::memchr(data + zeroScanned, 0, size_t(end - zeroScanned)))
                 return false;
             zeroScanned = end;

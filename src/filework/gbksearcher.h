@@ -26,10 +26,20 @@ public:
     }
     bool foundIn(const char* data, qsizetype size) const { return indexIn(data, size) >= 0; }
 
+    // The same on a text already cut at its first zero byte (no zero in [data, data + length)),
+    // for going through every match of one buffer: indexIn looks for the zero byte from the
+    // start of the buffer on each call, this does not.
+    qsizetype indexInText(const char* data, qsizetype length, qsizetype from = 0) const;
+
+    // Where the text in [data, data + size) ends: its first zero byte, or `size`.
+    static qsizetype textLength(const char* data, qsizetype size);
+
     const QByteArray& literal() const { return m_literal; }
     bool ignoresCase() const { return m_ignoreCase; }
 
 private:
+    qsizetype search(const char* data, qsizetype size, qsizetype from, bool cutAtZero) const;
+
     QByteArray m_literal;
     QByteArray m_folded;  // the literal lower-cased, with ignoreCase
     QByteArray m_foldable;  // with ignoreCase, 1 where the literal holds a one-byte letter

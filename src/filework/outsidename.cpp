@@ -16,10 +16,13 @@ bool refuse(QString* reason, const QString& text)
 }
 
 // What a single component may not hold wherever it comes from: a zero character cuts the name
-// short in the system's calls, and a ":" names a drive ("C:") or, on Windows, a hidden stream
-// of another file ("a:b").
+// short in the system's calls, a ":" names a drive ("C:") or, on Windows, a hidden stream of
+// another file ("a:b"), and two dots anywhere are refused outright, since Windows drops
+// trailing dots and spaces ("..." and ".. " name the folder itself or its parent there).
 bool componentIsClean(const QString& part, QString* reason)
 {
+    if (part.contains(QLatin1String("..")))
+        return refuse(reason, QStringLiteral("名称含有“..”，会写到文件夹之外"));
     if (part.contains(QChar(0)))
         return refuse(reason, QStringLiteral("名称含有零字符"));
     if (part.contains(QLatin1Char(':')))
@@ -61,10 +64,6 @@ QString SafeRelativePath(const QString& path, QString* reason)
         start = i + 1;
         if (part.isEmpty() || part == QLatin1String("."))
             continue;
-        if (part == QLatin1String("..")) {
-            refuse(reason, QStringLiteral("路径含有“..”，会写到文件夹之外"));
-            return {};
-        }
         if (!componentIsClean(part, reason))
             return {};
         kept.append(part);

@@ -7,7 +7,8 @@
 namespace filework {
 
 // A plain file name: not empty, no "/" or "\", not "." or "..", no drive letter ("C:"), no
-// zero character. `reason`, when given, says what is wrong.
+// zero character. `reason`, when given, says what is wrong. Any ":" and any ".." inside a name
+// ("a..b", "...") are refused as well, here and in the path below.
 bool IsPlainName(const QString& name, QString* reason = nullptr);
 
 // A relative path inside a folder, with "/" or "\" as separators (archive entries): not

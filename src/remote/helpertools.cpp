@@ -4,6 +4,7 @@
 #include "common/paths.h"
 #include "common/platform.h"
 #include "common/profilefile.h"
+#include "filework/outsidename.h"
 #include "remote/downloadwindow.h"
 #include "remote/remotedb.h"
 #include "remote/sqlstatements.h"
@@ -53,7 +54,7 @@ HelperTools::HelperTools(Platform& platform, ProductSource source,
 void HelperTools::RunHelperTool(const QString& fileName, ProductList list)
 {
     // A name from a product title or a tree item must stay inside the material folder.
-    if (!paths::isPlainFileName(fileName)) {
+    if (!filework::IsPlainName(fileName)) {
         m_platform.message(helpertexts::badFileName(fileName));
         return;
     }
@@ -75,7 +76,7 @@ void HelperTools::RunHelperTool(const QString& fileName, ProductList list)
 void HelperTools::OpenDownloadWindow(const QString& address, const QString& fileName,
                                      ProductList list)
 {
-    if (!fileName.isEmpty() && !paths::isPlainFileName(fileName)) {
+    if (!fileName.isEmpty() && !filework::IsPlainName(fileName)) {
         m_platform.message(helpertexts::badFileName(fileName));
         return;
     }

@@ -51,11 +51,8 @@ VersionTree::VersionTree(QTreeWidget* tree, Platform& platform, Hooks hooks, QOb
     });
 }
 
-// Levels listed but not yet added are ours until addBatch() takes them.
-VersionTree::~VersionTree()
-{
-    qDeleteAll(m_pending);
-}
+// Out of line, where Pending is complete; levels still waiting go with the tree.
+VersionTree::~VersionTree() = default;
 
 QString VersionTree::missingRootText(const QString& versionPath)
 {
@@ -65,7 +62,6 @@ QString VersionTree::missingRootText(const QString& versionPath)
 void VersionTree::rebuild(const QString& versionPath)
 {
     ++m_generation;  // levels still on their way belong to the old tree
-    qDeleteAll(m_pending);
     m_pending.clear();
     m_listing.clear();
     m_tree->clear();
@@ -101,12 +97,12 @@ void VersionTree::levelListed(quint64 generation, QTreeWidgetItem* parent,
 {
     if (generation != m_generation)
         return;  // the tree was rebuilt meanwhile; `parent` is gone
-    auto* pending = new Pending;
+    auto pending = std::make_unique<Pending>();
     pending->parent = parent;
     pending->folders = folders;
     pending->files = files;
     pending->expand = expand;
-    m_pending.append(pending);
+    m_pending.push_back(std::move(pending));
     if (!m_batchScheduled) {
         m_batchScheduled = true;
         QTimer::singleShot(0, this, &VersionTree::addBatch);
@@ -118,8 +114,8 @@ void VersionTree::addBatch()
     m_batchScheduled = false;
     QElapsedTimer clock;
     clock.start();
-    while (!m_pending.isEmpty() && clock.elapsed() < kSliceMs) {
-        Pending* p = m_pending.first();
+    while (!m_pending.empty() && clock.elapsed() < kSliceMs) {
+        Pending* p = m_pending.front().get();
         const qsizetype total = p->folders.size() + p->files.size();
         QList<QTreeWidgetItem*> items;
         const qsizetype end = qMin(total, p->next + kItemsPerCheck);
@@ -136,15 +132,15 @@ void VersionTree::addBatch()
         p->parent->addChildren(items);
         if (p->next < total)
             continue;
-        m_pending.removeFirst();
-        m_listing.remove(p->parent);
-        if (p->expand && p->parent->childCount() > 0)
-            p->parent->setExpanded(true);
         QTreeWidgetItem* parent = p->parent;
-        delete p;
+        const bool expand = p->expand;
+        m_pending.pop_front();
+        m_listing.remove(parent);
+        if (expand && parent->childCount() > 0)
+            parent->setExpanded(true);
         emit levelAdded(parent);
     }
-    if (!m_pending.isEmpty()) {
+    if (!m_pending.empty()) {
         m_batchScheduled = true;
         QTimer::singleShot(0, this, &VersionTree::addBatch);
     } else if (m_listing.isEmpty()) {

@@ -11,7 +11,9 @@
 #include <QPoint>
 #include <QString>
 #include <QStringList>
+#include <deque>
 #include <functional>
+#include <memory>
 
 class Platform;
 class QComboBox;
@@ -76,7 +78,7 @@ private:
     QIcon m_icons[3];
     quint64 m_generation = 0;
     QHash<QTreeWidgetItem*, bool> m_listing;   // parents whose level is on its way
-    QList<Pending*> m_pending;                 // listed levels waiting to be added
+    std::deque<std::unique_ptr<Pending>> m_pending;  // listed levels waiting to be added
     bool m_batchScheduled = false;
 };
 

@@ -1,5 +1,6 @@
 // Listing one level of a version folder for the version tree: its subfolders, then its files,
-// each in the order the file system returns them. Runs on any thread.
+// each in the order Windows lists a folder (names compared upper-cased), whatever the file
+// system beneath. Runs on any thread.
 #pragma once
 
 #include <QString>

@@ -1,5 +1,7 @@
 #include "filework/atomicwriter.h"
 
+#include "support/testfiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,24 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
-
-QByteArray contentOf(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-void put(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
 
 QStringList namesIn(const QString& folder)
 {
@@ -76,12 +67,12 @@ TEST(AtomicWriter, ReplacesContentKeepingModeAndLeavingNoTemporaryFile)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Config.ini"));
-    put(path, "old");
+    writeBytes(path, "old");
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
 
     QString error;
     ASSERT_TRUE(WriteFileAtomically(path, "new content", &error)) << error.toStdString();
-    EXPECT_EQ(contentOf(path), "new content");
+    EXPECT_EQ(readBytes(path), "new content");
     EXPECT_EQ(statOf(path).st_mode & 07777, 0640u);
     EXPECT_EQ(namesIn(dir.path()), QStringList{QStringLiteral("Config.ini")});
 }
@@ -106,13 +97,13 @@ TEST(AtomicWriter, ReaderOpenedBeforeTheWriteStillReadsTheOldContent)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("a.txt"));
-    put(path, "old content that is long");
+    writeBytes(path, "old content that is long");
     QFile reader(path);
     ASSERT_TRUE(reader.open(QIODevice::ReadOnly));
 
     ASSERT_TRUE(WriteFileAtomically(path, "new"));
     EXPECT_EQ(reader.readAll(), "old content that is long");
-    EXPECT_EQ(contentOf(path), "new");
+    EXPECT_EQ(readBytes(path), "new");
 }
 
 TEST(AtomicWriter, DiskFillingDuringTheSaveIsReportedAsFullAndKeepsTheOldFile)
@@ -129,14 +120,14 @@ TEST(AtomicWriter, DiskFillingDuringTheSaveIsReportedAsFullAndKeepsTheOldFile)
     for (const auto& c : cases) {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("QManage.txt"));
-        put(path, "old");
+        writeBytes(path, "old");
         g_calls = 0;
         QString error;
         {
             WriteSeam seam(c.write);
             EXPECT_FALSE(WriteFileAtomically(path, QByteArray(4096, 'n'), &error)) << c.name;
         }
-        EXPECT_EQ(contentOf(path), "old") << c.name;
+        EXPECT_EQ(readBytes(path), "old") << c.name;
         EXPECT_EQ(namesIn(dir.path()), QStringList{QStringLiteral("QManage.txt")}) << c.name;
         EXPECT_EQ(error.contains(QStringLiteral("磁盘已满")), c.diskFull)
             << c.name << ": " << error.toStdString();
@@ -151,7 +142,7 @@ TEST(AtomicWriter, RootSavingAUsersFileKeepsItsOwnerGroupAndSetGroupIdBit)
         GTEST_SKIP() << "needs root to hand a file to another owner";
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("M2Server.exe"));
-    put(path, "old");
+    writeBytes(path, "old");
     const QByteArray native = QFile::encodeName(path);
     ASSERT_EQ(::chown(native.constData(), 1234, 5678), 0);
     ASSERT_EQ(::chmod(native.constData(), 02750), 0);
@@ -169,11 +160,11 @@ TEST(AtomicWriter, LinksAreFollowedAndALoopIsRefused)
     const QString real = dir.filePath(QStringLiteral("real.txt"));
     const QString first = dir.filePath(QStringLiteral("first.txt"));
     const QString second = dir.filePath(QStringLiteral("second.txt"));
-    put(real, "old");
+    writeBytes(real, "old");
     ASSERT_TRUE(QFile::link(QStringLiteral("real.txt"), second));  // relative to its folder
     ASSERT_TRUE(QFile::link(second, first));
     ASSERT_TRUE(WriteFileAtomically(first, "new"));
-    EXPECT_EQ(contentOf(real), "new");
+    EXPECT_EQ(readBytes(real), "new");
     EXPECT_TRUE(S_ISLNK(statOf(first).st_mode));
     EXPECT_TRUE(S_ISLNK(statOf(second).st_mode));
 
@@ -192,17 +183,17 @@ TEST(AtomicWriter, PiecesAppearOnlyOnCommitAndAnAbandonedWriteLeavesNothing)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("copy.bin"));
-    put(path, "old");
+    writeBytes(path, "old");
     {
         AtomicFileWriter writer(path);
         ASSERT_TRUE(writer.open());
         ASSERT_TRUE(writer.write("abc", 3));
         ASSERT_TRUE(writer.write("def", 3));
-        EXPECT_EQ(contentOf(path), "old");
+        EXPECT_EQ(readBytes(path), "old");
         QString error;
         ASSERT_TRUE(writer.commit(&error)) << error.toStdString();
     }
-    EXPECT_EQ(contentOf(path), "abcdef");
+    EXPECT_EQ(readBytes(path), "abcdef");
 
     {
         AtomicFileWriter abandoned(path);
@@ -216,6 +207,29 @@ TEST(AtomicWriter, PiecesAppearOnlyOnCommitAndAnAbandonedWriteLeavesNothing)
         discarded.discard();
         EXPECT_FALSE(discarded.commit());
     }
-    EXPECT_EQ(contentOf(path), "abcdef");
+    EXPECT_EQ(readBytes(path), "abcdef");
     EXPECT_EQ(namesIn(dir.path()), QStringList{QStringLiteral("copy.bin")});
+}
+
+// A save killed part way (the program crashing or being ended) leaves the old file and no
+// temporary file beside it.
+TEST(AtomicWriter, KilledBeforeTheCommitLeavesTheOldFileAndNoTemporaryFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Config.ini"));
+    writeBytes(path, "old");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        AtomicFileWriter writer(path);
+        if (writer.open())
+            writer.write("new bytes", 9);
+        ::raise(SIGKILL);
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(readBytes(path), "old");
+    EXPECT_EQ(namesIn(dir.path()), QStringList{QStringLiteral("Config.ini")});
 }

@@ -80,9 +80,14 @@ TEST(GbkLiteralSearcher, AgreesWithTheReferenceOnRandomTexts)
         const bool ignoreCase = maker.pick(2) == 0;
         const qsizetype from = maker.pick(3) == 0 ? maker.pick(int(text.size()) + 1) : 0;
         const GbkLiteralSearcher searcher(literal, ignoreCase);
-        ASSERT_EQ(searcher.indexIn(text, from), reference(text, literal, from, ignoreCase))
+        const qsizetype expected = reference(text, literal, from, ignoreCase);
+        ASSERT_EQ(searcher.indexIn(text, from), expected)
             << "text " << text.toHex().constData() << " literal " << literal.toHex().constData()
             << " from " << from << " ignoreCase " << ignoreCase;
+        const qsizetype length = GbkLiteralSearcher::textLength(text.constData(), text.size());
+        ASSERT_EQ(length, text.contains('\0') ? text.indexOf('\0') : text.size());
+        ASSERT_EQ(searcher.indexInText(text.constData(), length, from), expected)
+            << "text " << text.toHex().constData() << " literal " << literal.toHex().constData();
     }
 }
 

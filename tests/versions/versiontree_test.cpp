@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -134,14 +135,9 @@ TEST_F(VersionTreeTest, RootLevelListsFoldersThenFilesAndOpens)
     EXPECT_EQ(root->data(0, Qt::UserRole).toInt(), int(VersionTree::RootIcon));
     EXPECT_TRUE(root->isExpanded());
 
-    const QStringList level = names(root);
-    ASSERT_EQ(level.size(), 5);
-    const QStringList folders = level.mid(0, 3);
-    const QStringList files = level.mid(3);
-    EXPECT_EQ(QSet<QString>(folders.begin(), folders.end()),
-              (QSet<QString>{u8("Mir200"), u8("mud2"), u8("登录器配置器")}));
-    EXPECT_EQ(QSet<QString>(files.begin(), files.end()),
-              (QSet<QString>{u8("Config.ini"), u8(".hidden")}));
+    // Folders first, then files, each in the order Windows lists them (upper-cased names).
+    EXPECT_EQ(names(root), (QStringList{u8("Mir200"), u8("mud2"), u8("登录器配置器"),
+                                        u8(".hidden"), u8("Config.ini")}));
     for (int i = 0; i < root->childCount(); ++i) {
         EXPECT_EQ(root->child(i)->data(0, Qt::UserRole).toInt(),
                   int(i < 3 ? VersionTree::FolderIcon : VersionTree::FileIcon));
@@ -244,6 +240,52 @@ TEST_F(VersionTreeTest, AMissingRootIsReportedAndNothingElseHappens)
     EXPECT_EQ(mir->childCount(), 0);
     EXPECT_EQ(menus, 0);
     EXPECT_TRUE(tree.ContextItemPath().isEmpty());
+}
+
+TEST_F(VersionTreeTest, LevelsComeInWindowsOrderWhateverTheFileSystemGives)
+{
+    QTemporaryDir dir;
+    for (const char* name : {"b_dir", "B2", "a", "_x", "Z", "10", "9", "传奇"})
+        QDir(dir.path()).mkdir(u8(name));
+    for (const char* name : {"z.txt", "A.txt", "_a.txt", "b.TXT", "1.txt"}) {
+        QFile f(QDir(dir.path()).filePath(u8(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    apply(dir.path());
+    EXPECT_EQ(names(widget.topLevelItem(0)),
+              (QStringList{u8("10"), u8("9"), u8("a"), u8("B2"), u8("b_dir"), u8("Z"), u8("_x"),
+                           u8("传奇"), u8("1.txt"), u8("A.txt"), u8("b.TXT"), u8("z.txt"),
+                           u8("_a.txt")}));
+}
+
+// A tree that goes away while levels are still being listed or added frees them and leaves
+// nothing behind that could touch it later.
+TEST(VersionTreeLifetime, DestroyedMidListing)
+{
+    QTemporaryDir big;
+    for (int i = 0; i < 3000; ++i) {
+        QFile f(big.filePath(QStringLiteral("file%1.txt").arg(i)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ScriptedPlatform platform;
+    QTreeWidget widget;
+    for (int round = 0; round < 2; ++round) {
+        auto* tree = new VersionTree(&widget, platform, {});
+        tree->rebuild(big.path());
+        // The first round goes while the level is on its way, the second once it is partly added.
+        if (round == 1) {
+            QDeadlineTimer deadline(20000);
+            while (widget.topLevelItem(0)->childCount() == 0 && !deadline.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        const int added = widget.topLevelItem(0)->childCount();
+        delete tree;
+        QDeadlineTimer settleTime(300);
+        while (!settleTime.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_EQ(widget.topLevelItem(0)->childCount(), added) << "round " << round;
+        widget.clear();
+    }
 }
 
 TEST_F(VersionTreeTest, ALargeLevelArrivesInSlicesWhileEventsRun)
