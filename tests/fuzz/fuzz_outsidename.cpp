@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             for (const QString& part : safe.split(QDir::separator()))
                 FUZZ_CHECK(part != QLatin1String("..") && !part.isEmpty());
             const QString inside = QDir::cleanPath(QStringLiteral("/base/") + safe);
-            FUZZ_CHECK(inside.startsWith(QLatin1String("/base/")));
+            FUZZ_CHECK(inside == QLatin1String("/base") || inside.startsWith(QLatin1String("/base/")));
         }
         if (filework::IsPlainName(name)) {
             FUZZ_CHECK(!name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')));
