@@ -2,6 +2,7 @@
 
 #include "app/actionids.h"
 #include "app/mainwindow.h"
+#include "common/u8.h"
 #include "editor/codeeditor.h"
 #include "editor/commenttags.h"
 #include "editor/documentworkspace.h"
@@ -14,8 +15,6 @@
 #include <QPushButton>
 
 namespace {
-
-QString u8(const char* text) { return QString::fromUtf8(text); }
 
 // The page of the bottom pane that holds the editing buttons, and its row.
 const char* const kButtonPage = "常用操作";
@@ -50,7 +49,7 @@ void EditCommandsController::onEditorRightClick(const QPoint& globalPos)
         m_window.state().versionPath);
     if (jump.kind == navigation::JumpKind::None)
         return;
-    m_jumpTarget = jump.target;
+    m_jumpTarget = jump.spelling; // names what is created as the script spells it
     QMenu* menu = jump.kind == navigation::JumpKind::Call ? m_window.callJumpMenu()
                                                           : m_window.txtJumpMenu();
     menu->popup(globalPos);

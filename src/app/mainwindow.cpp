@@ -7,7 +7,9 @@
 #include "app/menus.h"
 #include "app/splitterbar.h"
 #include "app/toolbar.h"
+#include "app/versionscontroller.h"
 #include "common/platform.h"
+#include "common/u8.h"
 #include "editor/codeeditor.h"
 #include "editor/documentworkspace.h"
 #include "editor/editorsetup.h"
@@ -29,8 +31,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
 const char* const kBottomPages[] = {"系统配置", "常用操作", "游戏命令", "手动开区", "复制游戏配置"};
 const char* const kLeftPages[] = {"常用操作", "版本目录", "脚本词库"};
@@ -54,14 +54,13 @@ public:
 QTabWidget* tabControl(QWidget* parent, const char* name, const char* const* pages, int count)
 {
     auto* tabs = new QTabWidget(parent);
-    tabs->setObjectName(u(name));
-    if (auto* bar = tabs->findChild<QTabBar*>()) {
-        auto* style = new CompactTabStyle;
-        style->setParent(bar);
-        bar->setStyle(style);
-    }
+    tabs->setObjectName(u8(name));
+    QTabBar* bar = tabs->tabBar();
+    auto* style = new CompactTabStyle;
+    style->setParent(bar);
+    bar->setStyle(style);
     for (int i = 0; i < count; ++i)
-        tabs->addTab(new QWidget, u(pages[i]));
+        tabs->addTab(new QWidget, u8(pages[i]));
     return tabs;
 }
 
@@ -83,20 +82,32 @@ QHBoxLayout* newRow(QBoxLayout* rows)
 
 } // namespace
 
-MainWindow::MainWindow(Platform& platform, const QString& startDirectory, QWidget* parent)
-    : QMainWindow(parent), m_platform(platform), m_config(startDirectory)
+MainWindow::MainWindow(AppServices& services, QWidget* parent)
+    : QMainWindow(parent), m_services(services), m_platform(services.platform()),
+      m_state(services.state()), m_config(services.config())
 {
-    setObjectName(u("窗口"));
-    setWindowTitle(u("Korvane传奇编辑器"));
-    m_state.startDirectory = startDirectory;
-    m_state.dataDirectory = m_config.dataDirectory();
-    m_state.configFile = m_config.filePath();
+    start();
+}
 
-    m_menus = new Menus(this);
-    m_toolBar = new MainToolBar(this);
+MainWindow::MainWindow(Platform& platform, const QString& startDirectory, QWidget* parent)
+    : QMainWindow(parent), m_ownServices(std::make_unique<AppServices>(platform, startDirectory)),
+      m_services(*m_ownServices), m_platform(platform), m_state(m_services.state()),
+      m_config(m_services.config())
+{
+    start();
+}
+
+void MainWindow::start()
+{
+    setObjectName(u8("窗口"));
+    setWindowTitle(u8("Korvane传奇编辑器"));
+    m_services.setWindowParent(this);
+
+    m_menus = new Menus(this, m_actions);
+    m_toolBar = new MainToolBar(this, m_actions);
     addToolBar(Qt::TopToolBarArea, m_toolBar);
     auto* status = new QStatusBar(this);
-    status->setObjectName(u("状态条1"));
+    status->setObjectName(u8("状态条1"));
     status->setSizeGripEnabled(false);
     setStatusBar(status);
     buildPanes();
@@ -105,7 +116,7 @@ MainWindow::MainWindow(Platform& platform, const QString& startDirectory, QWidge
     m_config.ensureFile();
     readSettings();
 
-    auto* pane = new QLabel(SiteInfo::statusText(m_state.dataDirectory), status);
+    auto* pane = new QLabel(SiteInfo::statusText(m_services.remote().current().websiteUrl), status);
     pane->setObjectName(QStringLiteral("statusPane"));
     pane->setFixedWidth(500);
     status->addWidget(pane);
@@ -119,18 +130,18 @@ MainWindow::MainWindow(Platform& platform, const QString& startDirectory, QWidge
     connectSettingEditors();
     resize(923, 614);
     move(50, 50);
-    installFeatures(*this);
+    m_features = installFeatures(*this, m_services);
 
     SetUpEditor(*m_editor);
     m_workspace->OpenInTab(QString());
-    applyVersionPath();
+    m_features.versions->takeVersionPath();
 }
 
 MainWindow::~MainWindow() = default;
 
 QAction* MainWindow::action(const char* id) const
 {
-    return findChild<QAction*>(QString::fromLatin1(id));
+    return m_actions.value(QByteArray(id));
 }
 
 QMenu* MainWindow::tabPopup() const { return m_menus->tabPopup(); }
@@ -144,9 +155,9 @@ QWidget* MainWindow::bottomPage(const QString& title) const { return pageOf(m_bo
 QBoxLayout* MainWindow::bottomRow(const QString& page, int row) const
 {
     QLayout* rows = nullptr;
-    if (page == u("系统配置"))
+    if (page == u8("系统配置"))
         rows = m_group3->layout();
-    else if (page == u("常用操作"))
+    else if (page == u8("常用操作"))
         rows = bottomPage(page)->layout();
     if (!rows || row < 0 || row >= rows->count())
         return nullptr;
@@ -172,21 +183,21 @@ void MainWindow::buildPanes()
     m_client->installEventFilter(this);
 
     m_leftPane = tabControl(m_client, "选择夹1", kLeftPages, 3);
-    auto* commonTree = new QTreeWidget(m_leftPane->widget(0));
-    commonTree->setObjectName(u("树_常用操作"));
-    auto* versionTree = new QTreeWidget(m_leftPane->widget(1));
-    versionTree->setObjectName(u("树_版本目录"));
-    for (QTreeWidget* tree : {commonTree, versionTree})
+    m_commonTree = new QTreeWidget(m_leftPane->widget(0));
+    m_commonTree->setObjectName(u8("树_常用操作"));
+    m_versionTree = new QTreeWidget(m_leftPane->widget(1));
+    m_versionTree->setObjectName(u8("树_版本目录"));
+    for (QTreeWidget* tree : {m_commonTree, m_versionTree})
         tree->setHeaderHidden(true);
-    auto* search = new QLineEdit(m_leftPane->widget(2));
-    search->setObjectName(u("搜索框"));
-    auto* words = new QListView(m_leftPane->widget(2));
-    words->setObjectName(u("树_脚本词库"));
+    m_wordSearch = new QLineEdit(m_leftPane->widget(2));
+    m_wordSearch->setObjectName(u8("搜索框"));
+    m_wordList = new QListView(m_leftPane->widget(2));
+    m_wordList->setObjectName(u8("树_脚本词库"));
 
     m_documents = new QTabWidget(m_client);
-    m_documents->setObjectName(u("文件选择夹"));
+    m_documents->setObjectName(u8("文件选择夹"));
     m_editor = new CodeEditor(m_documents);
-    m_editor->setObjectName(u("ziz编辑框1"));
+    m_editor->setObjectName(u8("ziz编辑框1"));
     m_documents->addTab(m_editor, QString());
     m_workspace = new DocumentWorkspace(m_documents, m_editor, m_platform, this);
 
@@ -195,9 +206,9 @@ void MainWindow::buildPanes()
     buildCommonPage();
 
     m_splitter1 = new SplitterBar(Qt::Vertical, m_client);
-    m_splitter1->setObjectName(u("分隔条1"));
+    m_splitter1->setObjectName(u8("分隔条1"));
     m_splitter2 = new SplitterBar(Qt::Horizontal, m_client);
-    m_splitter2->setObjectName(u("分隔条2"));
+    m_splitter2->setObjectName(u8("分隔条2"));
     connect(m_splitter1, &SplitterBar::dragged, this, [this](int from, int to) {
         m_paneSizes.dragLeftSplitter(from, to);
         layoutPanes();
@@ -215,63 +226,63 @@ void MainWindow::buildPanes()
 
 void MainWindow::buildSystemPage()
 {
-    QWidget* page = bottomPage(u("系统配置"));
+    QWidget* page = bottomPage(u8("系统配置"));
     m_group2 = new QWidget(page);
-    m_group2->setObjectName(u("分组框2"));
+    m_group2->setObjectName(u8("分组框2"));
     m_group3 = new QWidget(m_group2);
-    m_group3->setObjectName(u("分组框3"));
+    m_group3->setObjectName(u8("分组框3"));
     auto* rows = new QVBoxLayout(m_group3);
     rows->setContentsMargins(4, 2, 4, 2);
     rows->setSpacing(2);
 
     QHBoxLayout* first = newRow(rows);
     m_versionCombo = new QComboBox;
-    m_versionCombo->setObjectName(u("编辑_版本路径"));
+    m_versionCombo->setObjectName(u8("编辑_版本路径"));
     m_versionCombo->setEditable(true);
-    first->addWidget(new QLabel(u("版本路径")));
+    first->addWidget(new QLabel(u8("版本路径")));
     first->addWidget(m_versionCombo, 1);
 
     QHBoxLayout* second = newRow(rows);
     m_engineCombo = new QComboBox;
-    m_engineCombo->setObjectName(u("组合_版本引擎"));
+    m_engineCombo->setObjectName(u8("组合_版本引擎"));
     m_engineCombo->setEditable(true);
     m_engineCombo->setInsertPolicy(QComboBox::NoInsert);
     m_engineCombo->addItems({QStringLiteral("GOM"), QStringLiteral("GEE"), QStringLiteral("LEG"),
                              QStringLiteral("HGE")});
     m_engineCombo->setMinimumWidth(80);
     m_materialCombo = new QComboBox;
-    m_materialCombo->setObjectName(u("组合_素材目录"));
+    m_materialCombo->setObjectName(u8("组合_素材目录"));
     m_materialCombo->setEditable(true);
-    second->addWidget(new QLabel(u("所属引擎")));
+    second->addWidget(new QLabel(u8("所属引擎")));
     second->addWidget(m_engineCombo);
-    second->addWidget(new QLabel(u("素材目录")));
+    second->addWidget(new QLabel(u8("素材目录")));
     second->addWidget(m_materialCombo, 1);
     rows->addStretch();
 }
 
 void MainWindow::buildCommonPage()
 {
-    QWidget* page = bottomPage(u("常用操作"));
+    QWidget* page = bottomPage(u8("常用操作"));
     auto* rows = new QVBoxLayout(page);
     rows->setContentsMargins(4, 2, 4, 2);
     rows->setSpacing(2);
 
     QHBoxLayout* tools = newRow(rows);
-    auto* calculator = new QPushButton(u("计算器"));
-    calculator->setObjectName(u("计算器"));
+    auto* calculator = new QPushButton(u8("计算器"));
+    calculator->setObjectName(u8("计算器"));
     connect(calculator, &QPushButton::clicked, this, [this] { Calculator::start(m_platform); });
     tools->addWidget(calculator);
     tools->addStretch();
 
     QHBoxLayout* chosen = newRow(rows);
     m_chosenPath = new QLineEdit;
-    m_chosenPath->setObjectName(u("编辑框_自选路径"));
+    m_chosenPath->setObjectName(u8("编辑框_自选路径"));
     m_chosenPath->setMinimumWidth(240);
     auto* browse = new QToolButton;
     browse->setObjectName(QStringLiteral("chosenPathBrowse"));
     browse->setText(QStringLiteral("..."));
     connect(browse, &QToolButton::clicked, this, &MainWindow::chooseFolder);
-    chosen->addWidget(new QLabel(u("自选路径")));
+    chosen->addWidget(new QLabel(u8("自选路径")));
     chosen->addWidget(m_chosenPath, 1);
     chosen->addWidget(browse);
     rows->addStretch();
@@ -311,7 +322,9 @@ void MainWindow::wireActions()
         m_paneSizes.bottomToggled(action(ActionId::ToggleBottom)->isChecked());
         layoutPanes();
     });
-    on(HelpCustomize, [this] { m_platform.openPath(SiteInfo::websiteAddress(m_state.dataDirectory) + QStringLiteral("/26_4.html")); });
+    on(HelpCustomize, [this] {
+        m_platform.openPath(m_services.remote().current().websiteUrl + QStringLiteral("/26_4.html"));
+    });
 
     connect(docs, &DocumentWorkspace::windowCaptionChanged, this, &QWidget::setWindowTitle);
     connect(docs, &DocumentWorkspace::tabContextMenuRequested, this,
@@ -344,28 +357,13 @@ void MainWindow::connectSettingEditors()
 
 void MainWindow::chooseFolder()
 {
-    const QString chosen = m_platform.folderName(u("选择自选文件夹"), m_chosenPath->text(), true, this);
+    const QString chosen = m_platform.folderName(u8("选择自选文件夹"), m_chosenPath->text(), true, this);
     if (chosen.isEmpty())
         return;
     if (chosen == m_chosenPath->text())
         m_config.write(Config::keyChosenPath(), chosen); // no change signal, but still stored
     else
         m_chosenPath->setText(chosen);
-}
-
-void MainWindow::applyVersionPath()
-{
-    if (m_applyVersionPath) {
-        m_applyVersionPath();
-        return;
-    }
-    QString path = m_versionCombo->currentText();
-    if (path.isEmpty())
-        return;
-    if (path.endsWith(QLatin1Char('\\')))
-        path.chop(1);
-    m_state.versionPath = path;
-    m_config.write(Config::keyVersionPath(), path);
 }
 
 void MainWindow::toggleLeftPane() { action(ActionId::ToggleLeft)->trigger(); }
@@ -380,7 +378,7 @@ void MainWindow::openDroppedFiles(const QStringList& paths)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    const Platform::Answer answer = m_platform.message(u("确定要关闭 Korvane传奇编辑器 吗？"),
+    const Platform::Answer answer = m_platform.message(u8("确定要关闭 Korvane传奇编辑器 吗？"),
                                                        Platform::defaultCaption(),
                                                        Platform::Buttons::YesNo, Platform::Icon::None, this);
     // Unsaved documents are asked about once more, so no work is dropped without a word.
@@ -397,7 +395,6 @@ void MainWindow::layoutPanes()
         return;
     const int toolbarHeight = m_toolBar->isVisible() ? m_toolBar->height() : 0;
     const int statusHeight = statusBar()->isVisible() ? statusBar()->height() : 0;
-    auto* search = m_leftPane->findChild<QLineEdit*>(u("搜索框"));
 
     PaneLayoutInput in;
     // The client area runs from below the menu bar to the window's bottom; the central widget
@@ -408,7 +405,7 @@ void MainWindow::layoutPanes()
     in.statusHeight = statusHeight;
     in.splitter1Width = kSplitterThickness;
     in.splitter2Height = kSplitterThickness;
-    in.searchBoxHeight = search->sizeHint().height();
+    in.searchBoxHeight = m_wordSearch->sizeHint().height();
     in.leftWidth = m_paneSizes.leftWidth;
     in.bottomHeight = m_paneSizes.bottomHeight;
     in.leftTicked = action(ActionId::ToggleLeft)->isChecked();
@@ -448,11 +445,13 @@ void MainWindow::layoutPage(QWidget* page)
         if (widget)
             widget->setGeometry(rect.intersected(area));
     };
-    if (page == m_leftPane->widget(0) || page == m_leftPane->widget(1)) {
-        fit(page->findChild<QTreeWidget*>(), m_layout.leftTree);
+    if (page == m_leftPane->widget(0)) {
+        fit(m_commonTree, m_layout.leftTree);
+    } else if (page == m_leftPane->widget(1)) {
+        fit(m_versionTree, m_layout.leftTree);
     } else if (page == m_leftPane->widget(2)) {
-        fit(page->findChild<QLineEdit*>(u("搜索框")), m_layout.searchBox);
-        fit(page->findChild<QListView*>(u("树_脚本词库")), m_layout.wordList);
+        fit(m_wordSearch, m_layout.searchBox);
+        fit(m_wordList, m_layout.wordList);
     } else if (page == m_group2->parentWidget()) {
         // The layout counts the tab strip 20 pixels high; the page starts below it.
         fit(m_group2, m_layout.group2.translated(0, -20));

@@ -1,5 +1,7 @@
 #include "editor/findwidgets.h"
 
+#include "common/u8.h"
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QEvent>
@@ -11,8 +13,6 @@
 #include <QWidget>
 
 namespace {
-
-QString u8(const char* text) { return QString::fromUtf8(text); }
 
 class KeyClickFilter : public QObject {
 public:

@@ -1,5 +1,7 @@
 #include "editor/findwindow.h"
 
+#include "common/u8.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -7,10 +9,6 @@
 #include <QGridLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-QString u8(const char* text) { return QString::fromUtf8(text); }
-} // namespace
 
 FindWindow::FindWindow(const QStringList& history, QWidget* parent)
     : QWidget(parent, findToolWindowFlags())

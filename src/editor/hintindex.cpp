@@ -3,6 +3,8 @@
 #include "common/gbktext.h"
 #include "common/pinyin.h"
 
+#include <QFile>
+
 #include <cstring>
 
 namespace {
@@ -77,13 +79,20 @@ int HintIndex::Add(const QByteArray& word, int kind)
 
     m_prepared.push_back(p);
     m_heads.push_back(h);
-    m_entries.append(HintEntry{word, kind});
-    return int(m_entries.size());
+    m_wordRefs.push_back(Word{uint32_t(m_words.size()), uint32_t(word.size()), int32_t(kind)});
+    m_words.insert(m_words.end(), word.cbegin(), word.cend());
+    return size();
 }
 
 int HintIndex::size() const
 {
-    return int(m_entries.size());
+    return int(m_wordRefs.size());
+}
+
+HintEntry HintIndex::entryAt(std::size_t entry) const
+{
+    const Word& w = m_wordRefs[entry];
+    return HintEntry{QByteArray(m_words.data() + w.offset, qsizetype(w.length)), int(w.kind)};
 }
 
 QList<HintEntry> HintIndex::Search(const QByteArray& query) const
@@ -91,7 +100,9 @@ QList<HintEntry> HintIndex::Search(const QByteArray& query) const
     QList<HintEntry> results;
     if (query.isEmpty()) {
         // Every word begins with the empty text.
-        results = m_entries;
+        results.reserve(qsizetype(m_wordRefs.size()));
+        for (std::size_t i = 0; i < m_wordRefs.size(); ++i)
+            results.append(entryAt(i));
         return results;
     }
 
@@ -135,7 +146,7 @@ QList<HintEntry> HintIndex::Search(const QByteArray& query) const
                 possible = otherFirst == h.firstInitial || otherFirst == h.firstFull;
         }
         if (possible && matches(i, lower, chars))
-            results.append(m_entries[qsizetype(i)]);
+            results.append(entryAt(i));
     }
     return results;
 }
@@ -170,4 +181,144 @@ bool HintIndex::matches(std::size_t entry, const QByteArray& query,
     const char* full = initials + p.initialsLength;
     return mixedIsPrefix(initials, p.initialsLength, true)
         || mixedIsPrefix(full, p.fullLength, false);
+}
+
+namespace {
+
+// The counts after the header: entries, then the sizes of the byte and code arrays and of
+// the words, then a check of the layout (sizes of the records and byte order).
+struct PreparedCounts {
+    uint64_t entries;
+    uint64_t bytes;
+    uint64_t codes;
+    uint64_t words;
+    uint32_t layout;
+    uint32_t reserved;
+};
+
+template <typename T>
+void appendArray(QByteArray& out, const std::vector<T>& v)
+{
+    out.append(reinterpret_cast<const char*>(v.data()), qsizetype(v.size() * sizeof(T)));
+}
+
+// Where a prepared index is read from: bytes in memory, or a file read straight into the
+// index's arrays (no copy of the whole file in between).
+struct MemorySource {
+    const QByteArray& bytes;
+    qsizetype pos = 0;
+    uint64_t remaining() const { return uint64_t(bytes.size() - pos); }
+    bool read(void* into, uint64_t size)
+    {
+        if (size > remaining())
+            return false;
+        std::memcpy(into, bytes.constData() + pos, std::size_t(size));
+        pos += qsizetype(size);
+        return true;
+    }
+};
+
+struct FileSource {
+    QFile& file;
+    uint64_t remaining() const { return uint64_t(file.size() - file.pos()); }
+    bool read(void* into, uint64_t size)
+    {
+        return size <= remaining() && file.read(static_cast<char*>(into), qint64(size)) == qint64(size);
+    }
+};
+
+template <typename T, typename Source>
+bool takeArray(Source& in, uint64_t count, std::vector<T>& v)
+{
+    if (count > in.remaining() / sizeof(T))
+        return false;
+    v.resize(std::size_t(count));
+    return in.read(v.data(), count * sizeof(T));
+}
+
+} // namespace
+
+// The records' sizes under a known byte, read in the machine's byte order: a file made where
+// the records are laid out otherwise (or the bytes ordered otherwise) is turned away.
+uint32_t HintIndex::layoutCheck()
+{
+    return uint32_t(sizeof(Head) | (sizeof(Prepared) << 8) | (sizeof(Word) << 16) | (0x4Bu << 24));
+}
+
+QByteArray HintIndex::ToPrepared() const
+{
+    QByteArray out(kPreparedMagic, sizeof kPreparedMagic);
+    const PreparedCounts counts{m_heads.size(), m_bytes.size(), m_codes.size(), m_words.size(),
+                                layoutCheck(), 0};
+    out.append(reinterpret_cast<const char*>(&counts), sizeof counts);
+    appendArray(out, m_heads);
+    appendArray(out, m_prepared);
+    appendArray(out, m_bytes);
+    appendArray(out, m_codes);
+    appendArray(out, m_wordRefs);
+    appendArray(out, m_words);
+    return out;
+}
+
+bool HintIndex::IsPrepared(const QByteArray& bytes)
+{
+    return bytes.startsWith(QByteArray::fromRawData(kPreparedMagic, sizeof kPreparedMagic));
+}
+
+bool HintIndex::FromPrepared(const QByteArray& bytes, HintIndex* into, QString* error)
+{
+    MemorySource source{bytes};
+    return readPrepared(source, into, error);
+}
+
+bool HintIndex::ReadPreparedFile(const QString& path, HintIndex* into, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    FileSource source{file};
+    return readPrepared(source, into, error);
+}
+
+template <typename Source>
+bool HintIndex::readPrepared(Source& source, HintIndex* into, QString* error)
+{
+    const auto refuse = [error](const char* why) {
+        if (error)
+            *error = QString::fromUtf8(why);
+        return false;
+    };
+    char magic[sizeof kPreparedMagic];
+    if (!source.read(magic, sizeof magic) || std::memcmp(magic, kPreparedMagic, sizeof magic) != 0)
+        return refuse("not a prepared hint index");
+    PreparedCounts counts;
+    if (!source.read(&counts, sizeof counts))
+        return refuse("the prepared hint index is cut short");
+    if (counts.layout != layoutCheck())
+        return refuse("the prepared hint index was made on another kind of machine");
+    HintIndex index;
+    if (!takeArray(source, counts.entries, index.m_heads)
+        || !takeArray(source, counts.entries, index.m_prepared)
+        || !takeArray(source, counts.bytes, index.m_bytes)
+        || !takeArray(source, counts.codes, index.m_codes)
+        || !takeArray(source, counts.entries, index.m_wordRefs)
+        || !takeArray(source, counts.words, index.m_words))
+        return refuse("the prepared hint index is cut short");
+    if (source.remaining() != 0)
+        return refuse("the prepared hint index has bytes after its end");
+    // Every place an entry points to must lie inside its array, so a damaged file can give
+    // wrong words but never a read outside the index.
+    for (std::size_t i = 0; i < index.m_prepared.size(); ++i) {
+        const Prepared& p = index.m_prepared[i];
+        const Word& w = index.m_wordRefs[i];
+        const uint64_t textEnd = uint64_t(p.bytes) + p.wordLength + p.initialsLength + p.fullLength;
+        if (textEnd > index.m_bytes.size() || uint64_t(p.codes) + p.charCount > index.m_codes.size()
+            || uint64_t(w.offset) + w.length > index.m_words.size())
+            return refuse("the prepared hint index is damaged");
+    }
+    *into = std::move(index);
+    return true;
 }

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QString>
 
 #include <cstdint>
 #include <vector>
@@ -24,6 +25,18 @@ public:
     // The matching entries, in index order (GBK query; ASCII case ignored).
     QList<HintEntry> Search(const QByteArray& query) const;
     int size() const;
+
+    // The prepared form, to be stored and read back without working anything out again: a
+    // header (kPreparedMagic), the counts, then the prepared arrays as they lie in memory.
+    QByteArray ToPrepared() const;
+    // True when `bytes` begins with the prepared form's header.
+    static bool IsPrepared(const QByteArray& bytes);
+    // Reads a prepared form back; false (and `into` untouched) when it is not one, comes from
+    // another kind of machine or is cut short or damaged, with `error` saying which.
+    static bool FromPrepared(const QByteArray& bytes, HintIndex* into, QString* error = nullptr);
+    // The same from a file, read straight into the index.
+    static bool ReadPreparedFile(const QString& path, HintIndex* into, QString* error = nullptr);
+    static constexpr char kPreparedMagic[8] = {'K', 'V', 'H', 'I', 'N', 'T', '\x01', '\n'};
 
 private:
     // What a search looks at first: enough to turn most entries away without touching the
@@ -49,7 +62,20 @@ private:
     bool matches(std::size_t entry, const QByteArray& query,
                  const std::vector<QueryChar>& chars) const;
 
-    QList<HintEntry> m_entries;
+    // Each entry's word as added (GBK) and its kind; the words lie one after another in
+    // m_words.
+    struct Word {
+        uint32_t offset;
+        uint32_t length;
+        int32_t kind;
+    };
+    HintEntry entryAt(std::size_t entry) const;
+    static uint32_t layoutCheck();
+    template <typename Source>
+    static bool readPrepared(Source& source, HintIndex* into, QString* error);
+
+    std::vector<Word> m_wordRefs;
+    std::vector<char> m_words;
     std::vector<Head> m_heads;
     std::vector<Prepared> m_prepared;
     std::vector<char> m_bytes;

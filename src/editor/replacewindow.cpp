@@ -1,5 +1,7 @@
 #include "editor/replacewindow.h"
 
+#include "common/u8.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -8,10 +10,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-QString u8(const char* text) { return QString::fromUtf8(text); }
-} // namespace
 
 ReplaceWindow::ReplaceWindow(const QStringList& history, QWidget* parent)
     : QWidget(parent, findToolWindowFlags())

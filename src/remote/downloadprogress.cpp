@@ -1,10 +1,8 @@
 #include "remote/downloadprogress.h"
 
-#include <cmath>
+#include "common/u8.h"
 
-namespace {
-QString u8(const char* text) { return QString::fromUtf8(text); }
-} // namespace
+#include <cmath>
 
 DownloadProgress::DownloadProgress(const QString& address, const QString& fileName)
     : m_address(address), m_fileName(fileName)

@@ -4,14 +4,11 @@
 #include "common/paths.h"
 #include "common/platform.h"
 #include "common/profilefile.h"
+#include "common/u8.h"
 #include "filework/outsidename.h"
 #include "remote/downloadwindow.h"
 #include "remote/remotedb.h"
 #include "remote/sqlstatements.h"
-
-namespace {
-QString u8(const char* text) { return QString::fromUtf8(text); }
-} // namespace
 
 QString FindDownloadAddress(const ProductSource& source, const QString& fileName,
                             ProductList list)

@@ -1,10 +1,11 @@
 #include "remote/signinwindow.h"
 
-#include "remote/busycursor.h"
 #include "common/gbk.h"
 #include "common/platform.h"
 #include "common/profilefile.h"
+#include "common/u8.h"
 #include "remote/accountsignin.h"
+#include "remote/busycursor.h"
 #include "remote/webpage.h"
 
 #include <QApplication>
@@ -17,60 +18,51 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QString u(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
-} // namespace
-
 SignInWindow::SignInWindow(Platform& platform, const RemoteSettings& settings,
                            const QString& configFile, WebAccount& account, QWidget* parent)
     : QDialog(parent), m_platform(platform), m_settings(settings), m_configFile(configFile),
       m_account(account)
 {
-    setObjectName(u("登录窗口"));
-    setWindowTitle(u("登录后才可以使用远程素材功能"));
+    setObjectName(u8("登录窗口"));
+    setWindowTitle(u8("登录后才可以使用远程素材功能"));
     setModal(true);
 
-    auto* group = new QGroupBox(u("使用网站账号密码登录"), this);
-    group->setObjectName(u("分组框_登录"));
+    auto* group = new QGroupBox(u8("使用网站账号密码登录"), this);
+    group->setObjectName(u8("分组框_登录"));
     m_name = new QLineEdit(group);
-    m_name->setObjectName(u("编辑_账号"));
+    m_name->setObjectName(u8("编辑_账号"));
     m_password = new QLineEdit(group);
-    m_password->setObjectName(u("编辑_密码"));
+    m_password->setObjectName(u8("编辑_密码"));
     m_password->setEchoMode(QLineEdit::Password);
     auto* fields = new QGridLayout(group);
-    fields->addWidget(new QLabel(u("输入网站账号（USER）："), group), 0, 0);
+    fields->addWidget(new QLabel(u8("输入网站账号（USER）："), group), 0, 0);
     fields->addWidget(m_name, 0, 1);
-    fields->addWidget(new QLabel(u("输入网站密码（PASS）："), group), 1, 0);
+    fields->addWidget(new QLabel(u8("输入网站密码（PASS）："), group), 1, 0);
     fields->addWidget(m_password, 1, 1);
 
-    m_auto = new QCheckBox(u("下次自动登录"), this);
-    m_auto->setObjectName(u("选择框_自动登录"));
-    m_remember = new QCheckBox(u("记住密码"), this);
-    m_remember->setObjectName(u("选择框_记住密码"));
+    m_auto = new QCheckBox(u8("下次自动登录"), this);
+    m_auto->setObjectName(u8("选择框_自动登录"));
+    m_remember = new QCheckBox(u8("记住密码"), this);
+    m_remember->setObjectName(u8("选择框_记住密码"));
     auto* checks = new QHBoxLayout;
     checks->addWidget(m_auto);
     checks->addWidget(m_remember);
     checks->addStretch();
 
-    auto* signInButton = new QPushButton(u("登录"), this);
-    signInButton->setObjectName(u("按钮_登录"));
+    auto* signInButton = new QPushButton(u8("登录"), this);
+    signInButton->setObjectName(u8("按钮_登录"));
     signInButton->setDefault(true);
-    auto* cancelButton = new QPushButton(u("取消"), this);
-    cancelButton->setObjectName(u("按钮_取消"));
-    auto* registerButton = new QPushButton(u("注册"), this);
-    registerButton->setObjectName(u("按钮_注册"));
+    auto* cancelButton = new QPushButton(u8("取消"), this);
+    cancelButton->setObjectName(u8("按钮_取消"));
+    auto* registerButton = new QPushButton(u8("注册"), this);
+    registerButton->setObjectName(u8("按钮_注册"));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(signInButton);
     buttons->addWidget(cancelButton);
     buttons->addWidget(registerButton);
 
     auto* address = new QLabel(m_settings.websiteUrl, this);
-    address->setObjectName(u("标签_网址"));
+    address->setObjectName(u8("标签_网址"));
     address->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto* layout = new QVBoxLayout(this);

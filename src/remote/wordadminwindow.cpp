@@ -1,8 +1,9 @@
 #include "remote/wordadminwindow.h"
 
-#include "remote/busycursor.h"
 #include "common/gbk.h"
 #include "common/platform.h"
+#include "common/u8.h"
+#include "remote/busycursor.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -15,19 +16,14 @@
 
 namespace {
 
-QString u(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
 QComboBox* comboBox(QWidget* parent, const char* name, std::initializer_list<const char*> items)
 {
     auto* box = new QComboBox(parent);
-    box->setObjectName(u(name));
+    box->setObjectName(u8(name));
     // Any typed text is stored as it stands, so the boxes take typing as well as a pick.
     box->setEditable(true);
     for (const char* item : items)
-        box->addItem(u(item));
+        box->addItem(u8(item));
     return box;
 }
 
@@ -39,31 +35,31 @@ WordAdminWindow::WordAdminWindow(Platform& platform, const RemoteSettings& setti
     : QWidget(parent, Qt::Window), m_platform(platform), m_admin(settings), m_uid(std::move(uid)),
       m_loaded(loaded)
 {
-    setObjectName(u("词库管理窗口"));
-    setWindowTitle(QString());
+    setObjectName(u8("词库管理窗口"));
+    setWindowTitle(u8("词库管理")); // an empty caption shows the program's file name
     setAttribute(Qt::WA_DeleteOnClose);
 
     m_list = new QListWidget(this);
-    m_list->setObjectName(u("列表_词库"));
+    m_list->setObjectName(u8("列表_词库"));
     m_command = new QLineEdit(this);
-    m_command->setObjectName(u("编辑_命令"));
+    m_command->setObjectName(u8("编辑_命令"));
     m_translation = new QLineEdit(this);
-    m_translation->setObjectName(u("编辑_中文翻译"));
+    m_translation->setObjectName(u8("编辑_中文翻译"));
     m_engine = comboBox(this, "组合_所属引擎", {"通用", "GOM", "GEE", "HGE"});
     m_kind = comboBox(this, "组合_条件分类", {"执行", "检测", "系统"});
 
     auto* fields = new QFormLayout;
-    fields->addRow(u("命令"), m_command);
-    fields->addRow(u("中文翻译"), m_translation);
-    fields->addRow(u("所属引擎"), m_engine);
-    fields->addRow(u("条件分类"), m_kind);
+    fields->addRow(u8("命令"), m_command);
+    fields->addRow(u8("中文翻译"), m_translation);
+    fields->addRow(u8("所属引擎"), m_engine);
+    fields->addRow(u8("条件分类"), m_kind);
 
     auto* buttons = new QHBoxLayout;
     for (auto [text, slot] : {std::pair{"增加词库", &WordAdminWindow::addEntry},
                               std::pair{"修改词库", &WordAdminWindow::modifyEntry},
                               std::pair{"删除词库", &WordAdminWindow::deleteEntry}}) {
-        auto* button = new QPushButton(u(text), this);
-        button->setObjectName(u(text));
+        auto* button = new QPushButton(u8(text), this);
+        button->setObjectName(u8(text));
         connect(button, &QPushButton::clicked, this, slot);
         buttons->addWidget(button);
     }

@@ -1,6 +1,7 @@
 // "其他工具" and the helper-tool lookup against the demo website, wired as the main window
 // wires them (the common-operations tree over the remote helper tools): its products, its
 // file servers, and a database that cannot be reached.
+#include "common/u8.h"
 #include "versions/commontree.h"
 
 #include "remote/helpertools.h"
@@ -14,8 +15,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 // The demo website started by scripts/site: its address comes from the site.env it writes
 // in the build tree. These tests only read its rows and files.

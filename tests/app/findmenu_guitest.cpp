@@ -2,6 +2,7 @@
 #include "app/actionids.h"
 #include "app/mainwindow.h"
 #include "app/toolbar.h"
+#include "common/u8.h"
 #include "editor/codeeditor.h"
 #include "support/scriptedplatform.h"
 
@@ -10,10 +11,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
-
-namespace {
-QString u8(const char* text) { return QString::fromUtf8(text); }
-} // namespace
 
 class FindMenuTest : public QObject {
     Q_OBJECT

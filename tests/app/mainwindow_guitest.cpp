@@ -7,6 +7,7 @@
 #include "app/mainwindow.h"
 #include "app/splitterbar.h"
 #include "common/gbk.h"
+#include "common/u8.h"
 #include "editor/documentworkspace.h"
 #include "support/named.h"
 #include "support/scriptedplatform.h"
@@ -31,12 +32,6 @@
 #include <QtTest>
 #include <memory>
 
-namespace {
-
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
-
-} // namespace
-
 class MainWindowTest : public QObject {
     Q_OBJECT
 
@@ -44,7 +39,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     ScriptedPlatform m_platform;
 
-    QString configPath() const { return m_dir->path() + u("/Korvane传奇编辑器/config.dat"); }
+    QString configPath() const { return m_dir->path() + u8("/Korvane传奇编辑器/config.dat"); }
     std::unique_ptr<MainWindow> start()
     {
         return std::make_unique<MainWindow>(m_platform, m_dir->path());
@@ -62,43 +57,43 @@ private slots:
     {
         auto window = start();
         QCOMPARE(readBytes(configPath()),
-                 gbk::encode(u("[配置文件]\r\n版本路径=D:\\Mirserver\r\n所属引擎=GOM")));
+                 gbk::encode(u8("[配置文件]\r\n版本路径=D:\\Mirserver\r\n所属引擎=GOM")));
         QCOMPARE(QFile::permissions(configPath()) & ~(QFile::ReadUser | QFile::WriteUser),
                  QFile::ReadOwner | QFile::WriteOwner);
 
-        QCOMPARE(named<QComboBox>(*window, "编辑_版本路径")->currentText(), u("D:\\Mirserver"));
-        QCOMPARE(named<QComboBox>(*window, "组合_版本引擎")->currentText(), u("GOM"));
+        QCOMPARE(named<QComboBox>(*window, "编辑_版本路径")->currentText(), u8("D:\\Mirserver"));
+        QCOMPARE(named<QComboBox>(*window, "组合_版本引擎")->currentText(), u8("GOM"));
         const QString material =
-            QDir::toNativeSeparators(m_dir->path() + u("/Korvane传奇编辑器/素材目录"));
+            QDir::toNativeSeparators(m_dir->path() + u8("/Korvane传奇编辑器/素材目录"));
         QCOMPARE(named<QComboBox>(*window, "组合_素材目录")->currentText(), material);
-        QCOMPARE(named<QLineEdit>(*window, "编辑框_自选路径")->text(), u("D:\\Mirserver\\登录器配置器"));
-        QCOMPARE(window->state().versionPath, u("D:\\Mirserver"));
-        QCOMPARE(window->state().engineKind, u("GOM"));
+        QCOMPARE(named<QLineEdit>(*window, "编辑框_自选路径")->text(), u8("D:\\Mirserver\\登录器配置器"));
+        QCOMPARE(window->state().versionPath, u8("D:\\Mirserver"));
+        QCOMPARE(window->state().engineKind, u8("GOM"));
         QCOMPARE(window->state().materialPath, material);
 
         // Showing the settings wrote nothing back: the file is still the three lines.
         QCOMPARE(readBytes(configPath()),
-                 gbk::encode(u("[配置文件]\r\n版本路径=D:\\Mirserver\r\n所属引擎=GOM")));
+                 gbk::encode(u8("[配置文件]\r\n版本路径=D:\\Mirserver\r\n所属引擎=GOM")));
 
         QStatusBar* status = named<QStatusBar>(*window, "状态条1");
         const QList<QLabel*> panes = status->findChildren<QLabel*>();
         QCOMPARE(panes.size(), 1);
         QCOMPARE(panes.first()->width(), 500);
-        QVERIFY(panes.first()->text().contains(SiteInfo::websiteAddress(window->state().dataDirectory)));
+        QVERIFY(panes.first()->text().contains(RemoteSettings::load(window->state().dataDirectory).websiteUrl));
         QCOMPARE(window->size(), QSize(923, 614));
     }
 
     void missingVersionPathLeavesItEmpty()
     {
-        QVERIFY(QDir(m_dir->path()).mkpath(u("Korvane传奇编辑器")));
-        const QByteArray file = gbk::encode(u("[配置文件]\r\n所属引擎=HGE\r\n临时素材路径=/srv/素材\r\n"));
+        QVERIFY(QDir(m_dir->path()).mkpath(u8("Korvane传奇编辑器")));
+        const QByteArray file = gbk::encode(u8("[配置文件]\r\n所属引擎=HGE\r\n临时素材路径=/srv/素材\r\n"));
         writeBytes(configPath(), file);
         auto window = start();
         QCOMPARE(window->state().versionPath, QString());
         QCOMPARE(named<QComboBox>(*window, "编辑_版本路径")->currentText(), QString());
-        QCOMPARE(named<QComboBox>(*window, "组合_版本引擎")->currentText(), u("HGE"));
-        QCOMPARE(named<QComboBox>(*window, "组合_素材目录")->currentText(), u("/srv/素材"));
-        QCOMPARE(named<QLineEdit>(*window, "编辑框_自选路径")->text(), u("\\登录器配置器"));
+        QCOMPARE(named<QComboBox>(*window, "组合_版本引擎")->currentText(), u8("HGE"));
+        QCOMPARE(named<QComboBox>(*window, "组合_素材目录")->currentText(), u8("/srv/素材"));
+        QCOMPARE(named<QLineEdit>(*window, "编辑框_自选路径")->text(), u8("\\登录器配置器"));
         QCOMPARE(readBytes(configPath()), file);
     }
 
@@ -108,52 +103,52 @@ private slots:
         QComboBox* engine = named<QComboBox>(*window, "组合_版本引擎");
         engine->lineEdit()->selectAll();
         QTest::keyClicks(engine->lineEdit(), "XY");
-        QCOMPARE(window->state().engineKind, u("XY"));
-        QCOMPARE(Config(m_dir->path()).engineKind(), u("XY"));
+        QCOMPARE(window->state().engineKind, u8("XY"));
+        QCOMPARE(Config(m_dir->path()).engineKind(), u8("XY"));
 
-        engine->setCurrentIndex(engine->findText(u("LEG")));
-        QCOMPARE(Config(m_dir->path()).engineKind(), u("LEG"));
+        engine->setCurrentIndex(engine->findText(u8("LEG")));
+        QCOMPARE(Config(m_dir->path()).engineKind(), u8("LEG"));
         // Picking the item that is already shown writes it again.
-        Config(m_dir->path()).write(Config::keyEngineKind(), u("changed elsewhere"));
-        emit engine->textActivated(u("LEG"));
-        QCOMPARE(Config(m_dir->path()).engineKind(), u("LEG"));
+        Config(m_dir->path()).write(Config::keyEngineKind(), u8("changed elsewhere"));
+        emit engine->textActivated(u8("LEG"));
+        QCOMPARE(Config(m_dir->path()).engineKind(), u8("LEG"));
 
         engine->lineEdit()->selectAll();
         QTest::keyClicks(engine->lineEdit(), "MyEngine");
         window.reset();
         window = start();
-        QCOMPARE(named<QComboBox>(*window, "组合_版本引擎")->currentText(), u("MyEngine"));
+        QCOMPARE(named<QComboBox>(*window, "组合_版本引擎")->currentText(), u8("MyEngine"));
     }
 
     void chosenFolderBoxAndItsButton()
     {
         auto window = start();
         QLineEdit* box = named<QLineEdit>(*window, "编辑框_自选路径");
-        auto* browse = window->findChild<QToolButton*>(u("chosenPathBrowse"));
+        auto* browse = window->findChild<QToolButton*>(u8("chosenPathBrowse"));
         QVERIFY(browse);
-        QCOMPARE(browse->text(), u("..."));
+        QCOMPARE(browse->text(), u8("..."));
 
         // The shown default is stored as soon as the user picks it.
-        m_platform.fileAnswers.enqueue(u("D:\\Mirserver\\登录器配置器"));
+        m_platform.fileAnswers.enqueue(u8("D:\\Mirserver\\登录器配置器"));
         browse->click();
-        QCOMPARE(m_platform.calls.last().kind, u("folder"));
-        QCOMPARE(m_platform.calls.last().text, u("选择自选文件夹"));
-        QCOMPARE(Config(m_dir->path()).read(Config::keyChosenPath(), u("default")),
-                 u("D:\\Mirserver\\登录器配置器"));
+        QCOMPARE(m_platform.calls.last().kind, u8("folder"));
+        QCOMPARE(m_platform.calls.last().text, u8("选择自选文件夹"));
+        QCOMPARE(Config(m_dir->path()).read(Config::keyChosenPath(), u8("default")),
+                 u8("D:\\Mirserver\\登录器配置器"));
 
-        m_platform.fileAnswers.enqueue(u("/srv/工具/配置.txt"));
+        m_platform.fileAnswers.enqueue(u8("/srv/工具/配置.txt"));
         browse->click();
-        QCOMPARE(box->text(), u("/srv/工具/配置.txt"));
-        QCOMPARE(Config(m_dir->path()).read(Config::keyChosenPath()), u("/srv/工具/配置.txt"));
+        QCOMPARE(box->text(), u8("/srv/工具/配置.txt"));
+        QCOMPARE(Config(m_dir->path()).read(Config::keyChosenPath()), u8("/srv/工具/配置.txt"));
 
         m_platform.fileAnswers.enqueue(QString()); // cancelled
         browse->click();
-        QCOMPARE(box->text(), u("/srv/工具/配置.txt"));
+        QCOMPARE(box->text(), u8("/srv/工具/配置.txt"));
 
         // Clearing the box stores an empty value, which reads back empty, not as the default.
         box->clear();
         QCOMPARE(readBytes(configPath()),
-                 gbk::encode(u("[配置文件]\r\n版本路径=D:\\Mirserver\r\n所属引擎=GOM\r\n自选路径=")));
+                 gbk::encode(u8("[配置文件]\r\n版本路径=D:\\Mirserver\r\n所属引擎=GOM\r\n自选路径=")));
         window.reset();
         window = start();
         QCOMPARE(named<QLineEdit>(*window, "编辑框_自选路径")->text(), QString());
@@ -164,15 +159,15 @@ private slots:
         auto window = start();
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        QCOMPARE(window->windowTitle(), u("新建文件 Korvane传奇编辑器 [1/1]"));
+        QCOMPARE(window->windowTitle(), u8("新建文件 Korvane传奇编辑器 [1/1]"));
 
         m_platform.answers.enqueue(Platform::Answer::No);
         QVERIFY(!window->close());
         QVERIFY(window->isVisible());
         QCOMPARE(m_platform.messages().size(), 1);
         const ScriptedPlatform::Call question = m_platform.messages().first();
-        QCOMPARE(question.text, u("确定要关闭 Korvane传奇编辑器 吗？"));
-        QCOMPARE(question.caption, u("信息："));
+        QCOMPARE(question.text, u8("确定要关闭 Korvane传奇编辑器 吗？"));
+        QCOMPARE(question.caption, u8("信息："));
         QVERIFY(question.buttons == Platform::Buttons::YesNo);
         QVERIFY(question.icon == Platform::Icon::None);
 
@@ -199,50 +194,50 @@ private slots:
     void filesDroppedOnTheWindowOpenInTabs()
     {
         auto window = start();
-        const QString first = m_dir->filePath(u("一.txt")), second = m_dir->filePath(u("二.txt"));
-        writeBytes(first, gbk::encode(u("一")));
-        writeBytes(second, gbk::encode(u("二")));
+        const QString first = m_dir->filePath(u8("一.txt")), second = m_dir->filePath(u8("二.txt"));
+        writeBytes(first, gbk::encode(u8("一")));
+        writeBytes(second, gbk::encode(u8("二")));
         bool accepted = false;
         dropOn(window.get(), {QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)}, &accepted);
         QVERIFY(accepted);
         // The untouched untitled document gave way to the two files.
         QCOMPARE(window->workspace()->pathTexts(),
-                 (QStringList{QDir::toNativeSeparators(first).replace(u("/"), u("\\")),
-                              QDir::toNativeSeparators(second).replace(u("/"), u("\\"))}));
+                 (QStringList{QDir::toNativeSeparators(first).replace(u8("/"), u8("\\")),
+                              QDir::toNativeSeparators(second).replace(u8("/"), u8("\\"))}));
     }
 
     void helpPageAndCalculator()
     {
         // The help page lives on the website the remote settings name, so a deployment's
         // remote.ini moves it together with the status bar and the registration page.
-        QDir(m_dir->path()).mkpath(u("Korvane传奇编辑器"));
-        QFile ini(m_dir->path() + u("/Korvane传奇编辑器/remote.ini"));
+        QDir(m_dir->path()).mkpath(u8("Korvane传奇编辑器"));
+        QFile ini(m_dir->path() + u8("/Korvane传奇编辑器/remote.ini"));
         QVERIFY(ini.open(QIODevice::WriteOnly));
         ini.write("[website]\r\nurl=http://site.example:81/\r\n");
         ini.close();
         auto window = start();
         window->action(ActionId::HelpCustomize)->trigger();
-        QCOMPARE(m_platform.calls.last().kind, u("openPath"));
-        QCOMPARE(m_platform.calls.last().text, u("http://site.example:81/26_4.html"));
+        QCOMPARE(m_platform.calls.last().kind, u8("openPath"));
+        QCOMPARE(m_platform.calls.last().text, u8("http://site.example:81/26_4.html"));
         QVERIFY(named<QStatusBar>(*window, "状态条1")->findChild<QLabel*>()->text().contains(
-            u("http://site.example:81")));
+            u8("http://site.example:81")));
 
         m_platform.clear();
         named<QPushButton>(*window, "计算器")->click();
         const QString found =
             Calculator::find([](const QString& name) { return QStandardPaths::findExecutable(name); });
         if (found.isEmpty()) {
-            QVERIFY(m_platform.calls.isEmpty());
+            QCOMPARE(m_platform.messageTexts(), QStringList{Calculator::notFoundText()});
         } else {
             QCOMPARE(m_platform.calls.size(), 1);
-            QCOMPARE(m_platform.calls.first().kind, u("start"));
+            QCOMPARE(m_platform.calls.first().kind, u8("start"));
             QCOMPARE(m_platform.calls.first().text, found);
         }
         // The first calculator of the list that is there wins.
         const QString pick = Calculator::find([](const QString& name) {
-            return name == u("xcalc") || name == u("mate-calc") ? u("/usr/bin/") + name : QString();
+            return name == u8("xcalc") || name == u8("mate-calc") ? u8("/usr/bin/") + name : QString();
         });
-        QCOMPARE(pick, u("/usr/bin/mate-calc"));
+        QCOMPARE(pick, u8("/usr/bin/mate-calc"));
         QVERIFY(Calculator::find([](const QString&) { return QString(); }).isEmpty());
     }
 
@@ -251,18 +246,18 @@ private slots:
         QWidget target;
         QStringList received;
         FileDropTarget drops([&received](const QStringList& paths) { received += paths; });
-        QCOMPARE(drops.objectName(), u("拖放对象1"));
+        QCOMPARE(drops.objectName(), u8("拖放对象1"));
         drops.watch(&target);
-        const QString file = m_dir->filePath(u("脚本.txt"));
+        const QString file = m_dir->filePath(u8("脚本.txt"));
         writeBytes(file, "x");
         bool accepted = false;
         dropOn(&target, {QUrl::fromLocalFile(file), QUrl::fromLocalFile(m_dir->path()),
-                         QUrl(u("http://example.com/a.txt"))},
+                         QUrl(u8("http://example.com/a.txt"))},
                &accepted);
         QVERIFY(accepted);
         QCOMPARE(received, QStringList{file});
         received.clear();
-        dropOn(&target, {QUrl(u("http://example.com/a.txt"))}, &accepted);
+        dropOn(&target, {QUrl(u8("http://example.com/a.txt"))}, &accepted);
         QVERIFY(!accepted);
         QVERIFY(received.isEmpty());
     }
@@ -340,10 +335,10 @@ private slots:
                                  "分组框2", "分组框3", "编辑_版本路径", "组合_版本引擎", "组合_素材目录",
                                  "编辑框_自选路径", "分隔条1", "分隔条2", "工具条1", "状态条1", "文件选择夹",
                                  "ziz编辑框1", "计算器"})
-            QVERIFY2(window->findChild<QWidget*>(u(name)), name);
-        QVERIFY(window->findChild<QTreeWidget*>(u("树_常用操作")));
-        QVERIFY(window->findChild<QTreeWidget*>(u("树_版本目录")));
-        QVERIFY(window->findChild<QListView*>(u("树_脚本词库")));
+            QVERIFY2(window->findChild<QWidget*>(u8(name)), name);
+        QVERIFY(window->findChild<QTreeWidget*>(u8("树_常用操作")));
+        QVERIFY(window->findChild<QTreeWidget*>(u8("树_版本目录")));
+        QVERIFY(window->findChild<QListView*>(u8("树_脚本词库")));
 
         const auto pages = [](QTabWidget* tabs) {
             QStringList texts;
@@ -351,18 +346,18 @@ private slots:
                 texts << tabs->tabText(i);
             return texts;
         };
-        QCOMPARE(pages(window->leftPane()), (QStringList{u("常用操作"), u("版本目录"), u("脚本词库")}));
+        QCOMPARE(pages(window->leftPane()), (QStringList{u8("常用操作"), u8("版本目录"), u8("脚本词库")}));
         QCOMPARE(pages(window->bottomPane()),
-                 (QStringList{u("系统配置"), u("常用操作"), u("游戏命令"), u("手动开区"), u("复制游戏配置")}));
+                 (QStringList{u8("系统配置"), u8("常用操作"), u8("游戏命令"), u8("手动开区"), u8("复制游戏配置")}));
         QCOMPARE(named<QComboBox>(*window, "组合_版本引擎")->count(), 4);
 
         // Features add their buttons to the rows of the two populated pages.
-        auto* extra = new QPushButton(u("注释"));
-        window->addToRow(u("常用操作"), 0, extra);
-        QCOMPARE(extra->parentWidget(), window->bottomPage(u("常用操作")));
-        auto* browse = new QPushButton(u("浏览"));
-        window->addToRow(u("系统配置"), 0, browse);
-        QVERIFY(window->findChild<QWidget*>(u("分组框3"))->isAncestorOf(browse));
+        auto* extra = new QPushButton(u8("注释"));
+        window->addToRow(u8("常用操作"), 0, extra);
+        QCOMPARE(extra->parentWidget(), window->bottomPage(u8("常用操作")));
+        auto* browse = new QPushButton(u8("浏览"));
+        window->addToRow(u8("系统配置"), 0, browse);
+        QVERIFY(window->findChild<QWidget*>(u8("分组框3"))->isAncestorOf(browse));
     }
 };
 

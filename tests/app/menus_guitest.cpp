@@ -3,6 +3,7 @@
 #include "app/actionids.h"
 #include "app/mainwindow.h"
 #include "app/toolbar.h"
+#include "common/u8.h"
 #include "editor/codeeditor.h"
 #include "editor/documentworkspace.h"
 #include "support/scriptedplatform.h"
@@ -15,8 +16,6 @@
 #include <QtTest>
 
 namespace {
-
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
 struct Expected {
     const char* text;
@@ -61,12 +60,12 @@ private slots:
         const QList<QAction*> menus = window.menuBar()->actions();
         QCOMPARE(menus.size(), expected.size());
         for (int m = 0; m < expected.size(); ++m) {
-            QCOMPARE(menus[m]->text(), u(expected[m].first));
+            QCOMPARE(menus[m]->text(), u8(expected[m].first));
             const QList<QAction*> items = menus[m]->menu()->actions();
             QCOMPARE(items.size(), expected[m].second.size());
             for (int i = 0; i < items.size(); ++i) {
                 const Expected& e = expected[m].second[i];
-                QCOMPARE(items[i]->text(), u(e.text));
+                QCOMPARE(items[i]->text(), u8(e.text));
                 QCOMPARE(items[i]->shortcut(), QKeySequence(QString::fromLatin1(e.shortcut)));
                 QCOMPARE(items[i]->objectName(), QString::fromLatin1(e.id));
                 QCOMPARE(window.action(e.id), items[i]);
@@ -85,19 +84,19 @@ private slots:
                 out << a->text();
             return out;
         };
-        QCOMPARE(window.tabPopup()->title(), u("右键文件子夹"));
+        QCOMPARE(window.tabPopup()->title(), u8("右键文件子夹"));
         QCOMPARE(texts(window.tabPopup()),
-                 (QStringList{u("关闭"), u("保存"), u("全部关闭"), u("全部保存"), u("另存"),
-                              u("复制文件到临时素材文件夹"), u("添加到批量更新"), u("添加所有文件到批量更新")}));
-        QCOMPARE(window.editorPopup()->title(), u("右键ziz"));
-        QCOMPARE(texts(window.editorPopup()), (QStringList{u("跳转CALL文件"), u("跳转TXT文件")}));
+                 (QStringList{u8("关闭"), u8("保存"), u8("全部关闭"), u8("全部保存"), u8("另存"),
+                              u8("复制文件到临时素材文件夹"), u8("添加到批量更新"), u8("添加所有文件到批量更新")}));
+        QCOMPARE(window.editorPopup()->title(), u8("右键ziz"));
+        QCOMPARE(texts(window.editorPopup()), (QStringList{u8("跳转CALL文件"), u8("跳转TXT文件")}));
         QCOMPARE(window.editorPopup()->actions()[0]->menu(), window.callJumpMenu());
         QCOMPARE(window.editorPopup()->actions()[1]->menu(), window.txtJumpMenu());
-        QCOMPARE(texts(window.callJumpMenu()), QStringList{u("打开此文档")});
-        QCOMPARE(texts(window.txtJumpMenu()), QStringList{u("打开此文档")});
+        QCOMPARE(texts(window.callJumpMenu()), QStringList{u8("打开此文档")});
+        QCOMPARE(texts(window.txtJumpMenu()), QStringList{u8("打开此文档")});
         QCOMPARE(window.callJumpMenu()->actions()[0], window.action(ActionId::JumpCallOpen));
         QCOMPARE(window.txtJumpMenu()->actions()[0], window.action(ActionId::JumpTxtOpen));
-        QCOMPARE(texts(window.versionTreePopup()), QStringList{u("复制到临时素材目录")});
+        QCOMPARE(texts(window.versionTreePopup()), QStringList{u8("复制到临时素材目录")});
         QCOMPARE(window.versionTreePopup()->actions()[0], window.action(ActionId::VersionCopyToMaterial));
 
         // The popups are not on the menu bar.
@@ -114,7 +113,7 @@ private slots:
     void toolbarPositionsTipsAndSeparators()
     {
         MainWindow window(m_platform, m_dir.path());
-        MainToolBar* bar = window.findChild<MainToolBar*>(u("工具条1"));
+        MainToolBar* bar = window.findChild<MainToolBar*>(u8("工具条1"));
         QVERIFY(bar);
         QCOMPARE(bar->actions().size(), 25);
         const QMap<int, const char*> tips = {
@@ -128,7 +127,7 @@ private slots:
             QCOMPARE(a->isSeparator(), separators.contains(position));
             if (a->isSeparator())
                 continue;
-            QCOMPARE(a->toolTip(), u(tips.value(position)));
+            QCOMPARE(a->toolTip(), u8(tips.value(position)));
             QVERIFY2(!a->icon().isNull(), tips.value(position));
         }
         QAction* useLibrary = bar->at(22);
@@ -142,7 +141,7 @@ private slots:
     void toolbarButtonsTriggerTheirMenuActions()
     {
         MainWindow window(m_platform, m_dir.path());
-        MainToolBar* bar = window.findChild<MainToolBar*>(u("工具条1"));
+        MainToolBar* bar = window.findChild<MainToolBar*>(u8("工具条1"));
         using namespace ActionId;
         const QMap<int, const char*> targets = {
             {0, New}, {1, Open}, {3, Save}, {4, SaveAll}, {5, Close}, {6, CloseAll}, {8, Cut},
@@ -184,8 +183,8 @@ private slots:
         QStringList dialogs;
         for (const ScriptedPlatform::Call& call : m_platform.calls)
             dialogs << call.kind;
-        QVERIFY(dialogs.contains(u("open")));
-        QVERIFY(dialogs.contains(u("save")));
+        QVERIFY(dialogs.contains(u8("open")));
+        QVERIFY(dialogs.contains(u8("save")));
     }
 
     void editCommandsReachTheEditor()

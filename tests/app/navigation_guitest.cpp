@@ -4,6 +4,7 @@
 #include "app/editcommandscontroller.h"
 #include "app/mainwindow.h"
 #include "common/paths.h"
+#include "common/u8.h"
 #include "editor/codeeditor.h"
 #include "editor/documentworkspace.h"
 #include "support/scriptedplatform.h"
@@ -19,8 +20,6 @@
 #include <QtTest>
 
 namespace {
-
-QString u8(const char* text) { return QString::fromUtf8(text); }
 
 void copyTree(const QString& from, const QString& to)
 {

@@ -5,12 +5,14 @@
 #include "app/versionscontroller.h"
 #include "common/gbk.h"
 #include "common/profilefile.h"
+#include "common/u8.h"
 #include "editor/documentworkspace.h"
 #include "remote/contentlistwindow.h"
 #include "support/named.h"
 #include "support/scriptedplatform.h"
-#include "versions/versionfixture.h"
+#include "support/testfiles.h"
 #include "versions/commontree.h"
+#include "versions/versionfixture.h"
 #include "versions/versiontree.h"
 
 #include <QAction>
@@ -23,9 +25,6 @@
 #include <memory>
 
 namespace {
-
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
-
 
 QStringList openedPaths(const ScriptedPlatform& platform)
 {
@@ -47,26 +46,20 @@ private:
     std::unique_ptr<VersionFixture> m_version;
     ScriptedPlatform m_platform;
 
-    QString configPath() const { return m_dir->path() + u("/Korvane传奇编辑器/config.dat"); }
-    QString materialPath() const { return m_dir->path() + u("/素材"); }
+    QString configPath() const { return m_dir->path() + u8("/Korvane传奇编辑器/config.dat"); }
+    QString materialPath() const { return m_dir->path() + u8("/素材"); }
 
     std::unique_ptr<MainWindow> start()
     {
-        QDir().mkpath(m_dir->path() + u("/Korvane传奇编辑器"));
-        QFile f(configPath());
-        f.open(QIODevice::WriteOnly);
-        f.write(gbk::encode(u("[配置文件]\r\n版本路径=") + m_version->root() + u("\r\n所属引擎=GEE\r\n临时素材路径=")
-                            + materialPath()));
-        f.close();
+        QDir().mkpath(m_dir->path() + u8("/Korvane传奇编辑器"));
+        writeBytes(configPath(), gbk::encode(u8("[配置文件]\r\n版本路径=") + m_version->root()
+                                             + u8("\r\n所属引擎=GEE\r\n临时素材路径=") + materialPath()));
         auto window = std::make_unique<MainWindow>(m_platform, m_dir->path());
         settle(*window);
         return window;
     }
 
-    static VersionsController* controller(MainWindow& w)
-    {
-        return w.findChild<VersionsController*>(QStringLiteral("versionsController"));
-    }
+    static VersionsController* controller(MainWindow& w) { return w.features().versions; }
 
     static void settle(MainWindow& w)
     {
@@ -99,7 +92,7 @@ private slots:
         QVERIFY(tree);
         QCOMPARE(tree->topLevelItemCount(), 1);
         QCOMPARE(tree->topLevelItem(0)->text(0), m_version->root());
-        QVERIFY(child(tree->topLevelItem(0), u("Mir200")));
+        QVERIFY(child(tree->topLevelItem(0), u8("Mir200")));
         QVERIFY(tree->topLevelItem(0)->isExpanded());
         QCOMPARE(named<QComboBox>(*w, "编辑_版本路径")->count(), 1);
         QCOMPARE(named<QTreeWidget>(*w, "树_常用操作")->topLevelItemCount(), 3);
@@ -109,7 +102,7 @@ private slots:
     {
         auto w = start();
         auto* combo = named<QComboBox>(*w, "编辑_版本路径");
-        const QString other = m_version->path(u("Mir200"));
+        const QString other = m_version->path(u8("Mir200"));
         m_platform.fileAnswers.enqueue(QString());  // cancelled: nothing changes
         named<QPushButton>(*w, "浏览")->click();
         QCOMPARE(w->state().versionPath, m_version->root());
@@ -117,10 +110,10 @@ private slots:
         m_platform.fileAnswers.enqueue(other);
         named<QPushButton>(*w, "浏览")->click();
         settle(*w);
-        QCOMPARE(m_platform.calls.last().kind, u("folder"));
-        QCOMPARE(m_platform.calls.last().text, u("选择版本文件夹"));
+        QCOMPARE(m_platform.calls.last().kind, u8("folder"));
+        QCOMPARE(m_platform.calls.last().text, u8("选择版本文件夹"));
         QCOMPARE(w->state().versionPath, other);
-        QCOMPARE(ProfileFile(configPath()).read(u("配置文件"), u("版本路径")), other);
+        QCOMPARE(ProfileFile(configPath()).read(u8("配置文件"), u8("版本路径")), other);
         QCOMPARE(named<QTreeWidget>(*w, "树_版本目录")->topLevelItem(0)->text(0), other);
         QCOMPARE(combo->count(), 2);
         QCOMPARE(combo->currentText(), other);
@@ -129,18 +122,18 @@ private slots:
     void materialButtonsChangeThePathForTheRunOnly()
     {
         auto w = start();
-        const QString chosen = m_dir->path() + u("/别的素材");
+        const QString chosen = m_dir->path() + u8("/别的素材");
         m_platform.fileAnswers.enqueue(chosen);
         named<QPushButton>(*w, "更改路径")->click();
-        QCOMPARE(m_platform.calls.last().text, u("选择版本文件夹"));
+        QCOMPARE(m_platform.calls.last().text, u8("选择版本文件夹"));
         QCOMPARE(named<QComboBox>(*w, "组合_素材目录")->currentText(), chosen);
         QCOMPARE(w->state().materialPath, chosen);
-        QCOMPARE(ProfileFile(configPath()).read(u("配置文件"), u("临时素材路径")), materialPath());
+        QCOMPARE(ProfileFile(configPath()).read(u8("配置文件"), u8("临时素材路径")), materialPath());
 
         m_platform.clear();
         m_platform.answers.enqueue(Platform::Answer::No);
         named<QPushButton>(*w, "打开素材路径")->click();
-        QCOMPARE(m_platform.messageTexts(), QStringList{chosen + u("不存在，是否创建")});
+        QCOMPARE(m_platform.messageTexts(), QStringList{chosen + u8("不存在，是否创建")});
         m_platform.clear();
         named<QPushButton>(*w, "打开版本路径")->click();
         QCOMPARE(openedPaths(m_platform), QStringList{m_version->root()});
@@ -153,27 +146,27 @@ private slots:
         CommonTree* tree = controller(*w)->commonTree();
         m_platform.clear();
         emit common->itemDoubleClicked(tree->itemAt(13), 0);  // "DB(数据库目录)": \Mud2\DB
-        QCOMPARE(openedPaths(m_platform), QStringList{m_version->path(u("mud2/DB"))});
+        QCOMPARE(openedPaths(m_platform), QStringList{m_version->path(u8("mud2/DB"))});
         QVERIFY(m_platform.messages().isEmpty());
 
         emit common->itemDoubleClicked(tree->itemAt(1), 0);  // QManage opens in a tab
-        QCOMPARE(w->workspace()->currentTitle(), u("QManage.txt"));
+        QCOMPARE(w->workspace()->currentTitle(), u8("QManage.txt"));
 
         // A missing script is offered for creation inside the real robot_def, not a new Robot_def.
-        const QString robot = m_version->path(u("Mir200/Envir/robot_def/RobotManage.txt"));
+        const QString robot = m_version->path(u8("Mir200/Envir/robot_def/RobotManage.txt"));
         m_platform.clear();
         m_platform.answers.enqueue(Platform::Answer::Yes);
         emit common->itemDoubleClicked(tree->itemAt(7), 0);
-        QCOMPARE(m_platform.messageTexts(), QStringList{robot + u("不存在，是否创建")});
+        QCOMPARE(m_platform.messageTexts(), QStringList{robot + u8("不存在，是否创建")});
         QVERIFY(QFileInfo(robot).isFile());
-        QCOMPARE(w->workspace()->currentTitle(), u("RobotManage.txt"));
-        QVERIFY(!QFileInfo::exists(m_version->path(u("Mir200/Envir/Robot_def"))));
+        QCOMPARE(w->workspace()->currentTitle(), u8("RobotManage.txt"));
+        QVERIFY(!QFileInfo::exists(m_version->path(u8("Mir200/Envir/Robot_def"))));
 
         // Items 14 and 15 follow the engine box.
         m_platform.clear();
         m_platform.answers.enqueue(Platform::Answer::No);
         emit common->itemDoubleClicked(tree->itemAt(14), 0);
-        QCOMPARE(m_platform.messageTexts(), QStringList{u("GEE说明书.chm不存在，是否远程加载")});
+        QCOMPARE(m_platform.messageTexts(), QStringList{u8("GEE说明书.chm不存在，是否远程加载")});
     }
 
     void versionTreeOpensFilesAndRemembersTheRightClickedPath()
@@ -181,12 +174,12 @@ private slots:
         auto w = start();
         auto* widget = named<QTreeWidget>(*w, "树_版本目录");
         VersionTree* tree = controller(*w)->versionTree();
-        QTreeWidgetItem* config = child(widget->topLevelItem(0), u("Config.ini"));
+        QTreeWidgetItem* config = child(widget->topLevelItem(0), u8("Config.ini"));
         QVERIFY(config);
         emit widget->itemDoubleClicked(config, 0);
-        QCOMPARE(w->workspace()->currentTitle(), u("Config.ini"));
+        QCOMPARE(w->workspace()->currentTitle(), u8("Config.ini"));
         tree->contextRequested(config, QPoint());
-        QCOMPARE(tree->ContextItemPath(), m_version->root() + u("\\Config.ini"));
+        QCOMPARE(tree->ContextItemPath(), m_version->root() + u8("\\Config.ini"));
         QVERIFY(w->versionTreePopup()->isVisible());
         w->versionTreePopup()->close();
     }
@@ -198,19 +191,19 @@ private slots:
         m_platform.answers.enqueue(Platform::Answer::No);
         m_platform.answers.enqueue(Platform::Answer::No);
         w->action(ActionId::WebServer)->trigger();
-        const QString web = m_version->path(u("网站"));
+        const QString web = m_version->path(u8("网站"));
         QCOMPARE(m_platform.messageTexts(),
-                 (QStringList{m_version->root() + u("/网站不存在，是否创建"),
-                              u("简易网站服务器.exe不存在，是否远程加载")}));
-        QCOMPARE(ProfileFile(materialPath() + u("/EasyWebSvr.ini")).read(u("WebServer"), u("RootDir")), web);
+                 (QStringList{m_version->root() + u8("/网站不存在，是否创建"),
+                              u8("简易网站服务器.exe不存在，是否远程加载")}));
+        QCOMPARE(ProfileFile(materialPath() + u8("/EasyWebSvr.ini")).read(u8("WebServer"), u8("RootDir")), web);
 
         m_platform.clear();
         m_platform.answers.enqueue(Platform::Answer::No);
         w->action(ActionId::FtpServer)->trigger();
         m_platform.answers.enqueue(Platform::Answer::No);
         w->action(ActionId::FtpDownload)->trigger();
-        QCOMPARE(m_platform.messageTexts(), (QStringList{u("简易FTP服务器.exe不存在，是否远程加载"),
-                                                        u("简单FTP工具下载.exe不存在，是否远程加载")}));
+        QCOMPARE(m_platform.messageTexts(), (QStringList{u8("简易FTP服务器.exe不存在，是否远程加载"),
+                                                        u8("简单FTP工具下载.exe不存在，是否远程加载")}));
     }
 
     void callCodeOpensTheContentListOnlyWithAChoice()
@@ -228,14 +221,14 @@ private slots:
         auto* list = w->findChild<ContentListWindow*>();
         QVERIFY(list);
         QVERIFY(list->isVisible());
-        QCOMPARE(list->windowTitle(), QString());
-        auto* entries = list->findChild<QListWidget*>(u("内容列表"));
+        QCOMPARE(list->windowTitle(), u8("内容列表"));
+        auto* entries = list->findChild<QListWidget*>(u8("内容列表"));
         QCOMPARE(entries->count(), 1);
         QCOMPARE(entries->geometry(), list->rect());
         m_platform.clear();
         m_platform.answers.enqueue(Platform::Answer::No);
         emit entries->itemDoubleClicked(entries->item(0));
-        QCOMPARE(m_platform.messageTexts(), QStringList{u("GOM_开区配置项_170复古.TXT不存在，是否远程加载")});
+        QCOMPARE(m_platform.messageTexts(), QStringList{u8("GOM_开区配置项_170复古.TXT不存在，是否远程加载")});
         list->close();
     }
 };

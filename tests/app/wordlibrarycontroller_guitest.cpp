@@ -8,13 +8,14 @@
 #include "app/wordlibrarycontroller.h"
 #include "common/gbk.h"
 #include "common/profilefile.h"
+#include "common/u8.h"
 #include "editor/autocomplete.h"
 #include "editor/codeeditor.h"
 #include "editor/hintlist.h"
 #include "remote/accountsignin.h"
+#include "remote/testsite.h"
 #include "remote/wordadminwindow.h"
 #include "support/scriptedplatform.h"
-#include "remote/testsite.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -29,10 +30,6 @@
 #include <QtTest>
 #include <memory>
 
-namespace {
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
-} // namespace
-
 class WordLibraryControllerTest : public QObject {
     Q_OBJECT
 
@@ -41,7 +38,7 @@ class WordLibraryControllerTest : public QObject {
     ScriptedPlatform m_platform;
     std::unique_ptr<MainWindow> m_window;
 
-    QString dataDir() const { return m_dir->filePath(u("Korvane传奇编辑器")); }
+    QString dataDir() const { return m_dir->filePath(u8("Korvane传奇编辑器")); }
 
     void openWindow(const RemoteSettings& settings)
     {
@@ -91,51 +88,51 @@ private slots:
     {
         QAction* manage = m_window->action(ActionId::ManageLibrary);
         manage->trigger();
-        QCOMPARE(m_platform.messageTexts(), QStringList{u("只有管理员才可以管理词库")});
+        QCOMPARE(m_platform.messageTexts(), QStringList{u8("只有管理员才可以管理词库")});
         QVERIFY(!adminWindow());
 
         signInAs("gold", digestOf("gold"));
-        auto* status = m_window->statusBar()->findChild<QLabel*>(u("statusAccount"));
+        auto* status = m_window->statusBar()->findChild<QLabel*>(u8("statusAccount"));
         QVERIFY(status);
-        QCOMPARE(status->text(), u("账号：gold"));
-        QCOMPARE(AccountController::of(*m_window)->account().uid, QByteArray("5"));
+        QCOMPARE(status->text(), u8("账号：gold"));
+        QCOMPARE(m_window->services().account().uid, QByteArray("5"));
         manage->trigger();
         QCOMPARE(m_platform.messageTexts().size(), 2);
         QVERIFY(!adminWindow());
 
         signInAs("admin", digestOf("admin"));
-        QCOMPARE(status->text(), u("账号：admin"));
+        QCOMPARE(status->text(), u8("账号：admin"));
         manage->trigger();
         QCOMPARE(m_platform.messageTexts().size(), 2);
         WordAdminWindow* w = adminWindow();
         QVERIFY(w);
         QVERIFY(w->isVisible());
-        QCOMPARE(w->windowTitle(), QString());
+        QCOMPARE(w->windowTitle(), u("词库管理"));
         const int owned = m_site->value("SELECT COUNT(*) FROM `dy_jiaobenciku_field` WHERE `suoshurenwu` = 2").toInt();
         QVERIFY(owned > 300);
-        QCOMPARE(w->findChild<QListWidget*>(u("列表_词库"))->count(), owned);
+        QCOMPARE(w->findChild<QListWidget*>(u8("列表_词库"))->count(), owned);
     }
 
     void wordAdminMenuOpensTheWindowForAnyoneWithTheSelection()
     {
         CodeEditor* editor = m_window->editor();
-        editor->addTextUtf8(u("#ACT\r\nmapmove 3 330 330").toUtf8());
+        editor->addTextUtf8(u8("#ACT\r\nmapmove 3 330 330").toUtf8());
         editor->setSel(6, 13);
         m_window->action(ActionId::WordAdmin)->trigger();
         WordAdminWindow* w = adminWindow();
         QVERIFY(w);
-        QCOMPARE(w->findChild<QLineEdit*>(u("编辑_命令"))->text(), u("mapmove"));
-        QCOMPARE(w->findChild<QComboBox*>(u("组合_所属引擎"))->currentText(), u("通用"));
-        QCOMPARE(w->findChild<QComboBox*>(u("组合_条件分类"))->currentText(), u("执行"));
+        QCOMPARE(w->findChild<QLineEdit*>(u8("编辑_命令"))->text(), u8("mapmove"));
+        QCOMPARE(w->findChild<QComboBox*>(u8("组合_所属引擎"))->currentText(), u8("通用"));
+        QCOMPARE(w->findChild<QComboBox*>(u8("组合_条件分类"))->currentText(), u8("执行"));
         // Nobody signed in: the list is empty and adding is refused.
-        QCOMPARE(w->findChild<QListWidget*>(u("列表_词库"))->count(), 0);
-        w->findChild<QLineEdit*>(u("编辑_中文翻译"))->setText(u("传送"));
-        QTest::mouseClick(w->findChild<QPushButton*>(u("增加词库")), Qt::LeftButton);
-        QCOMPARE(m_platform.messageTexts(), QStringList{u("登录后才可以使用远程素材功能")});
-        QTest::mouseClick(w->findChild<QPushButton*>(u("修改词库")), Qt::LeftButton);
-        QTest::mouseClick(w->findChild<QPushButton*>(u("删除词库")), Qt::LeftButton);
+        QCOMPARE(w->findChild<QListWidget*>(u8("列表_词库"))->count(), 0);
+        w->findChild<QLineEdit*>(u8("编辑_中文翻译"))->setText(u8("传送"));
+        QTest::mouseClick(w->findChild<QPushButton*>(u8("增加词库")), Qt::LeftButton);
+        QCOMPARE(m_platform.messageTexts(), QStringList{u8("登录后才可以使用远程素材功能")});
+        QTest::mouseClick(w->findChild<QPushButton*>(u8("修改词库")), Qt::LeftButton);
+        QTest::mouseClick(w->findChild<QPushButton*>(u8("删除词库")), Qt::LeftButton);
         QCOMPARE(m_platform.messageTexts().mid(1),
-                 (QStringList{u("请选中列表中的词库进行修改"), u("请选中列表中的词库进行删除")}));
+                 (QStringList{u8("请选中列表中的词库进行修改"), u8("请选中列表中的词库进行删除")}));
     }
 
     void administrationWindowShowsAddsAndModifies()
@@ -143,54 +140,54 @@ private slots:
         signInAs("gold", digestOf("gold"));
         m_window->action(ActionId::WordAdmin)->trigger();
         WordAdminWindow* w = adminWindow();
-        auto* list = w->findChild<QListWidget*>(u("列表_词库"));
-        auto* command = w->findChild<QLineEdit*>(u("编辑_命令"));
-        auto* translation = w->findChild<QLineEdit*>(u("编辑_中文翻译"));
-        auto* engine = w->findChild<QComboBox*>(u("组合_所属引擎"));
-        auto* kind = w->findChild<QComboBox*>(u("组合_条件分类"));
+        auto* list = w->findChild<QListWidget*>(u8("列表_词库"));
+        auto* command = w->findChild<QLineEdit*>(u8("编辑_命令"));
+        auto* translation = w->findChild<QLineEdit*>(u8("编辑_中文翻译"));
+        auto* engine = w->findChild<QComboBox*>(u8("组合_所属引擎"));
+        auto* kind = w->findChild<QComboBox*>(u8("组合_条件分类"));
         const int before = list->count();
         QVERIFY(before > 0);
 
-        command->setText(u("givegold"));
-        translation->setText(u("给予金币"));
-        engine->setCurrentText(u("GEE"));
-        kind->setCurrentText(u("检测"));
-        QTest::mouseClick(w->findChild<QPushButton*>(u("增加词库")), Qt::LeftButton);
+        command->setText(u8("givegold"));
+        translation->setText(u8("给予金币"));
+        engine->setCurrentText(u8("GEE"));
+        kind->setCurrentText(u8("检测"));
+        QTest::mouseClick(w->findChild<QPushButton*>(u8("增加词库")), Qt::LeftButton);
         QVERIFY(m_platform.messageTexts().isEmpty());
         QCOMPARE(list->count(), before + 1);
-        QCOMPARE(list->item(before)->text(), u("GIVEGOLD"));
+        QCOMPARE(list->item(before)->text(), u8("GIVEGOLD"));
         QCOMPARE(list->item(before)->data(Qt::UserRole).toInt(), before + 1);
 
         // Selecting a line shows its entry; the kind appears as its word.
         list->setCurrentRow(0);
         command->clear();
         list->setCurrentRow(before);
-        QCOMPARE(command->text(), u("GIVEGOLD"));
-        QCOMPARE(translation->text(), u("给予金币"));
-        QCOMPARE(engine->currentText(), u("GEE"));
-        QCOMPARE(kind->currentText(), u("检测"));
+        QCOMPARE(command->text(), u8("GIVEGOLD"));
+        QCOMPARE(translation->text(), u8("给予金币"));
+        QCOMPARE(engine->currentText(), u8("GEE"));
+        QCOMPARE(kind->currentText(), u8("检测"));
 
-        translation->setText(u("给予金币(改)"));
-        kind->setCurrentText(u("系统"));
-        QTest::mouseClick(w->findChild<QPushButton*>(u("修改词库")), Qt::LeftButton);
+        translation->setText(u8("给予金币(改)"));
+        kind->setCurrentText(u8("系统"));
+        QTest::mouseClick(w->findChild<QPushButton*>(u8("修改词库")), Qt::LeftButton);
         QCOMPARE(m_site->value("SELECT CONCAT(`suoshujieshi`, `suoshutiaojian`) FROM `dy_jiaobenciku_field` "
                                "WHERE `suoshuwenzi` = 'GIVEGOLD' AND `suoshurenwu` = 5"),
-                 u("给予金币(改)3"));
+                 u8("给予金币(改)3"));
 
         list->setCurrentRow(before);
-        QTest::mouseClick(w->findChild<QPushButton*>(u("删除词库")), Qt::LeftButton);
+        QTest::mouseClick(w->findChild<QPushButton*>(u8("删除词库")), Qt::LeftButton);
         QCOMPARE(list->count(), before);
         QVERIFY(m_platform.messageTexts().isEmpty());
     }
 
     void firstPressLoadsTheLibraryIntoTheLeftPane()
     {
-        auto* view = m_window->findChild<QListView*>(u("树_脚本词库"));
-        auto* search = m_window->findChild<QLineEdit*>(u("搜索框"));
+        auto* view = m_window->findChild<QListView*>(u8("树_脚本词库"));
+        auto* search = m_window->findChild<QLineEdit*>(u8("搜索框"));
         QVERIFY(view && search);
         QCOMPARE(view->model()->rowCount(), 0);
 
-        WordLibraryController* words = WordLibraryController::of(*m_window);
+        WordLibraryController* words = m_window->features().wordLibrary;
         QVERIFY(words->loadOnFirstPress());
         const int published = m_site->value("SELECT COUNT(*) FROM `dy_jiaobenciku_field` WHERE `suoshukaifang` = 0").toInt();
         QCOMPARE(words->library().size(), published);
@@ -202,10 +199,10 @@ private slots:
         QVERIFY(view->model()->rowCount() > 0);
         for (int r = 0; r < view->model()->rowCount(); ++r) {
             const QModelIndex i = view->model()->index(r, 0);
-            QVERIFY(i.data().toString().contains(u("GIVE"), Qt::CaseInsensitive)
-                    || i.data(Qt::ToolTipRole).toString().contains(u("give"), Qt::CaseInsensitive));
+            QVERIFY(i.data().toString().contains(u8("GIVE"), Qt::CaseInsensitive)
+                    || i.data(Qt::ToolTipRole).toString().contains(u8("give"), Qt::CaseInsensitive));
         }
-        search->setText(u("金币"));
+        search->setText(u8("金币"));
         QVERIFY(view->model()->rowCount() >= 2);
         search->clear();
         QCOMPARE(view->model()->rowCount(), published);
@@ -221,10 +218,11 @@ private slots:
     void useLibrarySwitchLoadsOnceAndOffersTheEnginesCommands()
     {
         QAction* useLibrary = m_window->action(ActionId::UseLibrary);
-        AutocompleteController* ac = AutocompleteController::of(*m_window);
+        AutocompleteController* ac = m_window->features().autocomplete;
+        const HintIndex& index = m_window->services().hintIndex();
         QVERIFY(useLibrary && ac);
         QVERIFY(!useLibrary->isChecked()); // dimmed at start
-        QCOMPARE(m_window->state().engineKind, u("GOM"));
+        QCOMPARE(m_window->state().engineKind, u8("GOM"));
 
         useLibrary->trigger();
         QVERIFY(useLibrary->isChecked());
@@ -232,7 +230,7 @@ private slots:
         QVERIFY(m_platform.messageTexts().isEmpty());
         const int offered = m_site->value("SELECT COUNT(*) FROM `dy_jiaobenciku_field` WHERE `suoshukaifang` = 0 "
                                           "AND `suoshuyinqing` IN ('GOM', '通用')").toInt();
-        QCOMPARE(ac->hintIndex().size(), offered);
+        QCOMPARE(index.size(), offered);
 
         CodeEditor* editor = m_window->editor();
         editor->setFocus();
@@ -242,7 +240,7 @@ private slots:
         QStringList shown;
         for (int r = 0; r < list->count(); ++r)
             shown << QString::fromLatin1(list->entry(r).word);
-        QCOMPARE(shown, (QStringList{u("CHECKLEVEL"), u("CHECKLEVELEX")}));
+        QCOMPARE(shown, (QStringList{u8("CHECKLEVEL"), u8("CHECKLEVELEX")}));
         QCOMPARE(list->entry(0).kind, 2);
         QTest::keyClick(editor, Qt::Key_Escape);
 
@@ -252,7 +250,7 @@ private slots:
         QVERIFY(ac->autocomplete()->AutocompleteOff());
         useLibrary->trigger();
         QVERIFY(useLibrary->isChecked());
-        QCOMPARE(ac->hintIndex().size(), offered);
+        QCOMPARE(index.size(), offered);
     }
 
     void failedLoadSaysSoAndLeavesTheSwitchOff()
@@ -262,10 +260,10 @@ private slots:
         openWindow(TestSite::deadSettings());
         QAction* useLibrary = m_window->action(ActionId::UseLibrary);
         useLibrary->trigger();
-        QCOMPARE(m_platform.messageTexts(), QStringList{u("远程词库连接失败")});
+        QCOMPARE(m_platform.messageTexts(), QStringList{u8("远程词库连接失败")});
         QVERIFY(!useLibrary->isChecked());
-        QVERIFY(AutocompleteController::of(*m_window)->autocomplete()->AutocompleteOff());
-        QVERIFY(WordLibraryController::of(*m_window)->library().isEmpty());
+        QVERIFY(m_window->features().autocomplete->autocomplete()->AutocompleteOff());
+        QVERIFY(m_window->services().wordLibrary().isEmpty());
         // The next press tries again.
         useLibrary->trigger();
         QCOMPARE(m_platform.messageTexts().size(), 2);

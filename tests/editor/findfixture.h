@@ -4,6 +4,7 @@
 // and names the tool window it looks into.
 #pragma once
 
+#include "common/u8.h"
 #include "editor/codeeditor.h"
 #include "editor/findcontroller.h"
 #include "support/scriptedplatform.h"
@@ -26,8 +27,6 @@ protected:
 
     // The find or replace window the test works with.
     virtual QWidget* toolWindow() const = 0;
-
-    static QString u8(const char* text) { return QString::fromUtf8(text); }
 
     template <typename T> T* control(const char* name) const
     {

@@ -1,5 +1,6 @@
 // RunHelperTool end to end against local HTTP and FTP servers: the question, the lookup,
 // the progress window, the question before opening what arrived, and failures.
+#include "common/u8.h"
 #include "remote/helpertools.h"
 
 #include "download_servers.h"
@@ -11,8 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 // What the progress window showed when its transfer was over (or when it had none).
 struct WindowSeen {

@@ -3,6 +3,7 @@
 #include "remote/helpertools.h"
 
 #include "common/profilefile.h"
+#include "common/u8.h"
 #include "remote/downloadprogress.h"
 #include "support/scriptedplatform.h"
 
@@ -11,8 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 TEST(FindDownloadAddress, MatchesTheTitleExactlyAndTakesTheFirst)
 {

@@ -1,5 +1,6 @@
 // The version tree on a fixture version: applying a path, listing levels, the full-stop rule,
 // right clicks, a missing root, and large folders.
+#include "common/u8.h"
 #include "versions/versiontree.h"
 
 #include "support/scriptedplatform.h"
@@ -14,8 +15,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString u8(const char* s) { return QString::fromUtf8(s); }
 
 class VersionTreeTest : public ::testing::Test {
 protected:
@@ -159,13 +158,14 @@ TEST_F(VersionTreeTest, DoubleClickFollowsTheFullStopRule)
     tree.activate(child(envir, u8("MonGen.txt")));
     EXPECT_EQ(opened, QStringList{version.path(u8("Mir200/Envir/MonGen.txt"))});
 
-    // A folder with a full stop is taken for a file; a file without one for a folder.
+    // A folder with a full stop is listed, never opened as an empty document; a file
+    // without one is taken for a folder and lists nothing.
     opened.clear();
     QTreeWidgetItem* patch = child(envir, u8("v1.85补丁"));
     tree.activate(patch);
     settle();
-    EXPECT_EQ(opened, QStringList{version.path(u8("Mir200/Envir/v1.85补丁"))});
-    EXPECT_EQ(patch->childCount(), 0);
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(names(patch), QStringList{u8("说明.txt")});
     opened.clear();
     QTreeWidgetItem* readme = child(envir, u8("README"));
     tree.activate(readme);
