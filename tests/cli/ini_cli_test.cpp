@@ -64,6 +64,8 @@ TEST(IniCli, RefusesBadArgumentsAndFilesItCannotUse)
         {set, file, QString(), kKey, QStringLiteral("v")},
         {set, file, kSection, kKey, QString::fromUtf8("😀")},
         {set, file, kSection, kKey, QStringLiteral("two\nlines")},
+        {set, file, kSection, QStringLiteral("[x"), QStringLiteral("v")},
+        {set, file, kSection, QStringLiteral("a=b"), QStringLiteral("v")},
         {get, dir.path(), kSection, kKey},                         // exists, but no file
         {set, dir.path(), kSection, kKey, QStringLiteral("v")},
         {set, dir.filePath(QStringLiteral("no/such/a.ini")), kSection, kKey, QStringLiteral("v")},
