@@ -11,6 +11,7 @@
 
 #include <functional>
 
+class AppServices;
 class ConfigCopyPage;
 class MainWindow;
 class QProgressBar;
@@ -19,12 +20,8 @@ class QPushButton;
 class DeployController : public QObject {
     Q_OBJECT
 public:
-    // What the controller asks of other features.
-    struct Hooks {
-        std::function<void(const QString&)> runHelperTool;  // RunHelperTool on a file name
-        std::function<void(const QString&)> useVersionPath; // into "编辑_版本路径", then applied
-    };
-    DeployController(MainWindow& window, Hooks hooks);
+    // `takeVersionPath` applies the text of "编辑_版本路径" (the version tree's operation).
+    DeployController(MainWindow& window, AppServices& services, std::function<void()> takeVersionPath);
 
     void DeployEmptyServer();
     void OpenEnginePackage();
@@ -43,7 +40,8 @@ private:
     void setBusy(bool busy);
 
     MainWindow& m_window;
-    Hooks m_hooks;
+    AppServices& m_services;
+    std::function<void()> m_takeVersionPath;
     filework::JobRunner* m_runner;
     QProgressBar* m_progress = nullptr;
     QPushButton* m_update = nullptr;

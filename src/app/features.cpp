@@ -10,23 +10,26 @@
 #include "app/textutilcontroller.h"
 #include "app/versionscontroller.h"
 #include "app/wordlibrarycontroller.h"
-#include "remote/helpertools.h"
 
-void installFeatures(MainWindow& window)
+Features installFeatures(MainWindow& window, AppServices& services)
 {
-    // One line per feature controller; each lives in its own file of this folder.
-    new EditCommandsController(window);
-    new TextUtilController(window);
-    new AutocompleteController(window);
-    new NetworkToolsController(window);
-    auto* versions = new VersionsController(window);
-    auto* serverCopy = new ServerCopyController(window, versions->versionTree());
-    QObject::connect(versions, &VersionsController::batchUpdateRequested, serverCopy,
+    // One line per feature controller; each lives in its own file of this folder. The order
+    // is the order of their buttons on the bottom pane's rows.
+    Features f;
+    f.editCommands = new EditCommandsController(window);
+    f.textUtil = new TextUtilController(window);
+    f.wordLibrary = new WordLibraryController(window, services);
+    WordLibraryController* words = f.wordLibrary;
+    f.autocomplete = new AutocompleteController(window, services.hintIndex(),
+                                                [words] { return words->loadOnFirstPress(); });
+    f.networkTools = new NetworkToolsController(window, services);
+    f.versions = new VersionsController(window, services);
+    auto* serverCopy = new ServerCopyController(window, f.versions->versionTree());
+    QObject::connect(f.versions, &VersionsController::batchUpdateRequested, serverCopy,
                      &ServerCopyController::openBatchUpdate);
-    auto* account = new AccountController(window);
-    auto* deploy = new DeployController(
-        window, {[&window](const QString& name) { NetworkToolsController::helperTools(window).RunHelperTool(name); },
-                 [versions](const QString& path) { versions->useVersionPath(path); }});
-    QObject::connect(deploy, &DeployController::signInRequested, account, &AccountController::openSignIn);
-    new WordLibraryController(window);
+    f.account = new AccountController(window, services);
+    VersionsController* versions = f.versions;
+    auto* deploy = new DeployController(window, services, [versions] { versions->takeVersionPath(); });
+    QObject::connect(deploy, &DeployController::signInRequested, f.account, &AccountController::openSignIn);
+    return f;
 }

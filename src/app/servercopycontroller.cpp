@@ -27,7 +27,7 @@ ServerCopyController::ServerCopyController(MainWindow& window, VersionTree* vers
     AppState& state = window.state();
     if (QWidget* host = window.bottomPage(u8("手动开区"))) {
         auto* layout = new QVBoxLayout(host);
-        layout->setContentsMargins(4, 4, 4, 4);
+        layout->setContentsMargins(0, 0, 0, 0);
         m_page = new NewServerPage(window.platform(), [&state] { return state.versionPath; }, host);
         layout->addWidget(m_page);
     }

@@ -34,6 +34,10 @@ QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(er
 
 // What the lister hands to the pool: a file to copy, or an outcome it already knows (a missing
 // source, a folder it could not create, a file the copy rule leaves out).
+// Copying waits on the disk far more than on the processor (a replaced file is flushed before
+// it is renamed into place), so many more files are copied at once than there are cores.
+constexpr int kCopyWorkers = 8;
+
 enum class Op { CopyFile = 0, Skip = 1, Fail = 2, LeftOut = 3 };
 
 JobItem copyItem(const QString& source, const QString& target, qint64 bytes)
@@ -150,9 +154,92 @@ struct TreeLister {
     }
 };
 
-// One file, read in pieces and written through the atomic writer; the modification time is
-// kept as a Windows copy keeps it. Cancelled inside a big file, the half-written temporary file
-// is removed and the target stays as it was.
+constexpr qint64 kPiece = 1 << 20;
+
+ItemOutcome failed(ItemOutcome outcome, const QString& reason)
+{
+    outcome.kind = ItemOutcome::Failed;
+    outcome.reason = reason;
+    return outcome;
+}
+
+ItemOutcome cancelledOutcome(ItemOutcome outcome)
+{
+    outcome.kind = ItemOutcome::Skipped;
+    outcome.reason = QString::fromUtf8("已取消");
+    return outcome;
+}
+
+enum class NewFile { Copied, Failed, Cancelled, Unsupported };
+
+// A file that does not exist yet: its bytes go to an unnamed file in the target's folder,
+// copied by the kernel, and it gets its name only once complete. There are no old bytes to
+// keep safe, so nothing is flushed before the name is given (a copy of a whole server would
+// otherwise wait on the disk for every file); a failed or cancelled copy leaves nothing.
+NewFile copyNewFile(int in, const struct stat& info, const QString& target, JobControl& control,
+                    QString* reason)
+{
+    const QByteArray targetName = QFile::encodeName(target);
+    const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());
+    const int out = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (out < 0) {
+        if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)
+            return NewFile::Unsupported;
+        *reason = QString::fromUtf8("无法写入：") + systemReason(errno);
+        return NewFile::Failed;
+    }
+    NewFile result = NewFile::Copied;
+    bool byKernel = true;
+    thread_local QByteArray buffer;
+    for (;;) {
+        ssize_t moved = -1;
+        if (byKernel) {
+            moved = ::copy_file_range(in, nullptr, out, nullptr, size_t(8 * kPiece), 0);
+            if (moved < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
+                byKernel = false;
+                continue;
+            }
+        } else {
+            if (buffer.size() < kPiece)
+                buffer.resize(kPiece);
+            moved = ::read(in, buffer.data(), kPiece);
+            if (moved > 0 && ::write(out, buffer.constData(), size_t(moved)) != moved)
+                moved = -1;
+        }
+        if (moved < 0 && errno == EINTR)
+            continue;
+        if (moved < 0) {
+            *reason = QString::fromUtf8("复制失败：") + systemReason(errno);
+            result = NewFile::Failed;
+            break;
+        }
+        if (moved == 0)
+            break;
+        if (control.cancelled()) {
+            result = NewFile::Cancelled;
+            break;
+        }
+    }
+    if (result == NewFile::Copied) {
+        const struct timespec times[2] = {info.st_atim, info.st_mtim};
+        ::futimens(out, times);
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(out);
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, targetName.constData(), AT_SYMLINK_FOLLOW) != 0) {
+            *reason = QString::fromUtf8("无法写入：") + systemReason(errno);
+            result = errno == EEXIST ? NewFile::Unsupported : NewFile::Failed;
+        }
+    }
+    if (::close(out) != 0 && result == NewFile::Copied) {
+        *reason = QString::fromUtf8("无法写入：") + systemReason(errno);
+        ::unlink(targetName.constData());
+        result = NewFile::Failed;
+    }
+    return result;
+}
+
+// One file over an existing one, written through the atomic writer: the old bytes stay until
+// the new ones are safely on disk. Cancelled inside a big file, the temporary file is removed
+// and the target stays as it was. The modification time is kept as a Windows copy keeps it.
 ItemOutcome copyOneFile(const QString& source, const QString& target, JobControl& control)
 {
     ItemOutcome outcome;
@@ -160,48 +247,51 @@ ItemOutcome copyOneFile(const QString& source, const QString& target, JobControl
     outcome.value = target;
     const QByteArray sourceName = QFile::encodeName(source);
     const int in = ::open(sourceName.constData(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) {
-        outcome.kind = ItemOutcome::Failed;
-        outcome.reason = u8("无法读取：") + systemReason(errno);
-        return outcome;
-    }
+    if (in < 0)
+        return failed(outcome, u8("无法读取：") + systemReason(errno));
     struct stat info {};
     ::fstat(in, &info);
+    outcome.bytes = info.st_size;
+
+    struct stat existing {};
+    if (::lstat(QFile::encodeName(target).constData(), &existing) != 0 && errno == ENOENT) {
+        QString reason;
+        const NewFile copied = copyNewFile(in, info, target, control, &reason);
+        if (copied != NewFile::Unsupported) {
+            ::close(in);
+            if (copied == NewFile::Cancelled)
+                return cancelledOutcome(outcome);
+            return copied == NewFile::Copied ? outcome : failed(outcome, reason);
+        }
+        ::lseek(in, 0, SEEK_SET);
+    }
     ::posix_fadvise(in, 0, 0, POSIX_FADV_SEQUENTIAL);
 
     AtomicFileWriter writer(target);
     QString error;
     if (!writer.open(&error)) {
         ::close(in);
-        outcome.kind = ItemOutcome::Failed;
-        outcome.reason = u8("无法写入：") + error;
-        return outcome;
+        return failed(outcome, u8("无法写入：") + error);
     }
-    constexpr qint64 kPiece = 1 << 20;
     thread_local QByteArray buffer;
     if (buffer.size() < kPiece)
         buffer.resize(kPiece);
-    qint64 total = 0;
     for (;;) {
         const ssize_t got = ::read(in, buffer.data(), kPiece);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
-            outcome.kind = ItemOutcome::Failed;
-            outcome.reason = u8("无法读取：") + systemReason(errno);
+            outcome = failed(outcome, u8("无法读取：") + systemReason(errno));
             break;
         }
         if (got == 0)
             break;
         if (!writer.write(buffer.constData(), got)) {
-            outcome.kind = ItemOutcome::Failed;
-            outcome.reason = u8("无法写入：") + writer.errorText();
+            outcome = failed(outcome, u8("无法写入：") + writer.errorText());
             break;
         }
-        total += got;
         if (got == kPiece && control.cancelled()) {
-            outcome.kind = ItemOutcome::Skipped;
-            outcome.reason = u8("已取消");
+            outcome = cancelledOutcome(outcome);
             break;
         }
     }
@@ -210,14 +300,10 @@ ItemOutcome copyOneFile(const QString& source, const QString& target, JobControl
         writer.discard();
         return outcome;
     }
-    if (!writer.commit(&error)) {
-        outcome.kind = ItemOutcome::Failed;
-        outcome.reason = u8("无法写入：") + error;
-        return outcome;
-    }
+    if (!writer.commit(&error))
+        return failed(outcome, u8("无法写入：") + error);
     const struct timespec times[2] = {info.st_atim, info.st_mtim};
     ::utimensat(AT_FDCWD, QFile::encodeName(target).constData(), times, 0);
-    outcome.bytes = total;
     return outcome;
 }
 
@@ -248,6 +334,11 @@ bool ensureFolder(const QString& folder, QString* reason)
     return false;
 }
 
+QString intoItself(const QString& target)
+{
+    return QString::fromUtf8("目标在源目录之内，未复制：") + target;
+}
+
 void listRequest(const CopyRequest& request, JobControl& control)
 {
     const QString source = paths::resolveExisting(request.source);
@@ -268,6 +359,10 @@ void listRequest(const CopyRequest& request, JobControl& control)
         control.add(copyItem(source, target, sourceInfo.size()));
         return;
     }
+    if (IsSameOrInside(target, source)) {
+        control.add(knownItem(Op::Fail, request.source, intoItself(target)));
+        return;
+    }
     const bool exists = QFileInfo(target).isDir();
     if (!exists && !makeFolder(target, &reason)) {
         control.add(knownItem(Op::Fail, target, reason));
@@ -282,6 +377,19 @@ filework::JobReport runHere(filework::Job job)
 }
 
 } // namespace
+
+bool IsSameOrInside(const QString& path, const QString& folder)
+{
+    auto comparable = [](const QString& p) {
+        QString cleaned = paths::windowsStyle(QDir::cleanPath(QFileInfo(paths::native(p)).absoluteFilePath()));
+        while (cleaned.size() > 1 && cleaned.endsWith(QLatin1Char('\\')))
+            cleaned.chop(1);
+        return gbktext::AsciiLower(gbk::encode(cleaned));
+    };
+    const QByteArray p = comparable(path);
+    const QByteArray f = comparable(folder);
+    return p == f || (p.startsWith(f) && (f.endsWith('\\') || p.at(f.size()) == '\\'));
+}
 
 bool ServerCopyKeepsName(const QByteArray& gbkName)
 {
@@ -306,6 +414,7 @@ filework::Job CopyPathsJob(QList<CopyRequest> requests)
         }
     };
     job.work = workItem;
+    job.workers = kCopyWorkers;
     return job;
 }
 
@@ -330,6 +439,10 @@ filework::Job CopyServerTreeJob(const QString& base, const QString& target)
             return;
         }
         const QString to = paths::resolveExistingPrefix(target);
+        if (IsSameOrInside(to, source)) {
+            control.fail(intoItself(to));
+            return;
+        }
         const bool exists = QFileInfo(to).isDir();
         // One level only: the new server's parent must already be there.
         QString reason;
@@ -340,6 +453,7 @@ filework::Job CopyServerTreeJob(const QString& base, const QString& target)
         TreeLister{control, true}.walk(source, TargetFolder(to, !exists));
     };
     job.work = workItem;
+    job.workers = kCopyWorkers;
     return job;
 }
 

@@ -43,6 +43,10 @@ extern const QString kLeftOutByRule;
 filework::Job CopyServerTreeJob(const QString& base, const QString& target);
 filework::JobReport CopyServerTree(const QString& base, const QString& target);
 
+// True when `path` is `folder` or lies inside it, both absolute, compared ignoring ASCII case,
+// "\" and "/" alike and trailing separators. A tree is never copied into itself.
+bool IsSameOrInside(const QString& path, const QString& folder);
+
 // The new-server copy rule on a file name in GBK bytes: a name containing ".dat" (ASCII letters
 // without case, matched on character boundaries only) is left out, unless it contains
 // "qqwry.dat" (without case).

@@ -1,5 +1,7 @@
 #include "versions/newserver.h"
 
+#include "versions/copyengine.h"
+
 #include "common/gbk.h"
 #include "common/gbktext.h"
 #include "common/paths.h"
@@ -21,22 +23,6 @@ QString u8(const char* text) { return QString::fromUtf8(text); }
 QString nativeServerPath(const QString& text)
 {
     return QDir::cleanPath(QFileInfo(paths::native(text)).absoluteFilePath());
-}
-
-// A path for comparing two folders: "\" separators, no trailing ones, ASCII letters folded.
-QByteArray comparable(const QString& path)
-{
-    QString cleaned = paths::windowsStyle(QDir::cleanPath(paths::native(path)));
-    while (cleaned.size() > 1 && cleaned.endsWith(QLatin1Char('\\')))
-        cleaned.chop(1);
-    return gbktext::AsciiLower(gbk::encode(cleaned));
-}
-
-bool insideOrSame(const QString& path, const QString& folder)
-{
-    const QByteArray p = comparable(path);
-    const QByteArray f = comparable(folder);
-    return p == f || (p.startsWith(f) && (f.endsWith('\\') || p.at(f.size()) == '\\'));
 }
 
 qint64 parseLeadingInteger(const QByteArray& text)
@@ -97,7 +83,7 @@ QString CheckNewServerTarget(const QString& target, const QString& versionPath)
         return newservertext::sameAsBase();
     if (versionPath.isEmpty() || !QFileInfo(paths::resolveExisting(versionPath)).isDir())
         return u8("原始端目录不存在：") + versionPath;
-    if (insideOrSame(native, versionPath))
+    if (IsSameOrInside(native, nativeServerPath(versionPath)))
         return u8("新端路径不能在原始端目录之内，请修改路径");
     const QString parent = QFileInfo(native).absolutePath();
     if (!QFileInfo(paths::resolveExisting(parent)).isDir())

@@ -7,7 +7,7 @@
 #include "versions/newserver.h"
 
 #include <QDir>
-#include <QGridLayout>
+#include <QVBoxLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -55,26 +55,32 @@ NewServerPage::NewServerPage(Platform& platform, std::function<QString()> versio
     m_status = new QLabel;
     m_status->setObjectName(u8("开区状态"));
 
-    auto* grid = new QGridLayout(this);
+    // Two rows, so the page fits the bottom pane at its usual height: the three boxes, then
+    // the buttons with the label and the progress of a running copy.
+    auto* rows = new QVBoxLayout(this);
+    rows->setContentsMargins(2, 2, 2, 2);
+    rows->setSpacing(2);
+    auto* boxes = new QHBoxLayout;
     const char* const labels[] = {"新端路径", "新区名字", "端口增加"};
     QLineEdit* const edits[] = {m_path, m_name, m_increment};
-    for (int row = 0; row < 3; ++row) {
-        auto* label = new QLabel(u8(labels[row]));
-        label->setObjectName(u8(labels[row]));
-        label->setBuddy(edits[row]);
-        grid->addWidget(label, row, 0);
-        grid->addWidget(edits[row], row, 1);
+    const int stretches[] = {3, 1, 0};
+    for (int i = 0; i < 3; ++i) {
+        auto* label = new QLabel(u8(labels[i]));
+        label->setObjectName(u8(labels[i]));
+        label->setBuddy(edits[i]);
+        boxes->addWidget(label);
+        boxes->addWidget(edits[i], stretches[i]);
     }
+    m_increment->setMaximumWidth(80);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {m_copy, m_write, m_start, m_cancel})
         buttons->addWidget(b);
-    buttons->addStretch();
-    grid->addLayout(buttons, 3, 0, 1, 2);
-    grid->addWidget(m_portLabel, 4, 0, 1, 2);
-    grid->addWidget(m_progress, 5, 0, 1, 2);
-    grid->addWidget(m_status, 6, 0, 1, 2);
-    grid->setColumnStretch(1, 1);
-    grid->setRowStretch(7, 1);
+    buttons->addWidget(m_portLabel);
+    buttons->addWidget(m_progress, 1);
+    buttons->addWidget(m_status, 1);
+    rows->addLayout(boxes);
+    rows->addLayout(buttons);
+    rows->addStretch();
 
     connect(m_copy, &QPushButton::clicked, this, &NewServerPage::CopyBaseServer);
     connect(m_write, &QPushButton::clicked, this, &NewServerPage::WriteNewServer);

@@ -1,6 +1,6 @@
 // korvane-cli ini, run as the user runs it.
+#include "cli/clirun.h"
 #include "common/gbk.h"
-#include "support/clirun.h"
 #include "support/testfiles.h"
 
 #include <QFile>
@@ -12,7 +12,10 @@ namespace {
 
 using Result = CliResult;
 
-Result cli(const QStringList& args) { return runCli(QStringList{QStringLiteral("ini")} + args); }
+Result cli(const QStringList& args)
+{
+    return runCli(QStringList{QStringLiteral("ini")} + args);
+}
 
 const QString kSection = QString::fromUtf8("配置文件");
 const QString kKey = QString::fromUtf8("自选路径");

@@ -88,14 +88,24 @@ TEST(HintPrepared, WhatIsNotAWholePreparedIndexIsRefused)
         {"a word's place outside the words", farOffset},
         {"made with another record layout", otherLayout},
     };
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("index.idx"));
     for (const auto& c : cases) {
         HintIndex into;
         into.Add("KEEP", 1);
         QString error;
         EXPECT_FALSE(HintIndex::FromPrepared(c.bytes, &into, &error)) << c.name;
         EXPECT_FALSE(error.isEmpty()) << c.name;
+        writeBytes(file, c.bytes);
+        error.clear();
+        EXPECT_FALSE(HintIndex::ReadPreparedFile(file, &into, &error)) << c.name;
+        EXPECT_FALSE(error.isEmpty()) << c.name;
         EXPECT_EQ(into.size(), 1) << c.name;
     }
+    writeBytes(file, good);
+    HintIndex read;
+    ASSERT_TRUE(HintIndex::ReadPreparedFile(file, &read));
+    EXPECT_EQ(describe(read.Search("gi")), QStringLiteral("1 GIVE\n"));
 }
 
 TEST(HintPrepared, CommandLineBuildsAndSearchesAPreparedIndex)

@@ -64,11 +64,11 @@ TEST_F(BatchUpdate, SourcesReachEveryTargetInItsOwnFolders)
               QStringList({"mir200/", "mir200/README", "mir200/envir/", "mir200/envir/mongen.txt",
                            "mir200/envir/questdiary/", "mir200/envir/questdiary/a.txt",
                            u("mir200/envir/questdiary/任务/"), u("mir200/envir/questdiary/任务/传送.txt")}));
-    EXPECT_EQ(get(at("t1/mir200/envir/mongen.txt")), gbk::lit("刷怪"));
+    EXPECT_EQ(readBytes(at("t1/mir200/envir/mongen.txt")), gbk::lit("刷怪"));
     // "Mir200\Envir" is made first where the target lacks it.
-    EXPECT_EQ(get(at("t2/Mir200/Envir/QuestDiary/a.txt")), "a");
+    EXPECT_EQ(readBytes(at("t2/Mir200/Envir/QuestDiary/a.txt")), "a");
     // A file without an extension stays a file.
-    EXPECT_EQ(get(at("t2/Mir200/README")), "readme");
+    EXPECT_EQ(readBytes(at("t2/Mir200/README")), "readme");
 }
 
 TEST_F(BatchUpdate, DottedVersionPathStillCopiesFolders)
@@ -77,7 +77,7 @@ TEST_F(BatchUpdate, DottedVersionPathStillCopiesFolders)
     const filework::JobReport report =
         versions::RunBatchUpdateHere(at("v1.85"), {u("\\Mir200\\Envir\\QuestDiary")}, {at("t2")});
     EXPECT_TRUE(report.ok());
-    EXPECT_EQ(get(at("t2/Mir200/Envir/QuestDiary/q.txt")), "q");
+    EXPECT_EQ(readBytes(at("t2/Mir200/Envir/QuestDiary/q.txt")), "q");
 }
 
 TEST_F(BatchUpdate, FailuresAreReportedWhileTheOtherTargetsFinish)
@@ -88,7 +88,7 @@ TEST_F(BatchUpdate, FailuresAreReportedWhileTheOtherTargetsFinish)
         at("cur"), {u("\\Mir200\\Envir\\MonGen.txt"), u("\\Mir200\\Missing.txt")},
         {at("blocked"), at("cur"), at("t2")}, [&done](const QString& target) { done.append(target); });
 
-    EXPECT_EQ(get(at("t2/Mir200/Envir/MonGen.txt")), gbk::lit("刷怪"));
+    EXPECT_EQ(readBytes(at("t2/Mir200/Envir/MonGen.txt")), gbk::lit("刷怪"));
     EXPECT_EQ(done, QStringList({at("blocked"), at("t2")}));
     // The blocked target's file, the version itself, and the missing source in each real target.
     EXPECT_EQ(report.failed.size(), 2);
@@ -107,8 +107,8 @@ TEST_F(BatchUpdate, MaterialFolderMirrorsTheVersionLayout)
         const versions::CopyRequest request = versions::MaterialCopyRequest(at(item), at("CUR"), material);
         EXPECT_TRUE(filework::JobRunner::run(versions::CopyPathsJob({request})).ok()) << item;
     }
-    EXPECT_EQ(get(material + u("/Mir200/Envir/MonGen.txt")), gbk::lit("刷怪"));
-    EXPECT_EQ(get(material + u("/Mir200/Envir/questdiary/a.txt")), "a");
+    EXPECT_EQ(readBytes(material + u("/Mir200/Envir/MonGen.txt")), gbk::lit("刷怪"));
+    EXPECT_EQ(readBytes(material + u("/Mir200/Envir/questdiary/a.txt")), "a");
 }
 
 } // namespace

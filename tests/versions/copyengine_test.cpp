@@ -59,7 +59,7 @@ TEST_F(CopyEngine, ServerTreeKeepsEmptyFoldersAndLeavesOutDatFiles)
     EXPECT_EQ(listing(at("new")),
               QStringList({"Mir200/", "Mir200/Envir/", "Mir200/Envir/MonGen.txt", "Mir200/Log/",
                            u("Mir200/Log/空目录/"), "Mud2/", "Mud2/DB/", "QQWry.Dat", "notes.txt"}));
-    EXPECT_EQ(get(at("new/notes.txt")), gbk::lit("说明"));
+    EXPECT_EQ(readBytes(at("new/notes.txt")), gbk::lit("说明"));
     EXPECT_EQ(report.done.size(), 3);
     EXPECT_EQ(report.skipped.size(), 2);
     // Files of a folder are reported before those of its subfolders.
@@ -67,12 +67,15 @@ TEST_F(CopyEngine, ServerTreeKeepsEmptyFoldersAndLeavesOutDatFiles)
     EXPECT_TRUE(report.done.last().path.endsWith(u("MonGen.txt")));
 }
 
-TEST_F(CopyEngine, ServerTreeNeedsTheParentOfTheNewServer)
+TEST_F(CopyEngine, RefusedTargetsCreateNothing)
 {
-    put(at("base/a.txt"));
-    const filework::JobReport report = versions::CopyServerTree(at("base"), at("no/such/new"));
-    EXPECT_FALSE(report.error.isEmpty());
+    put(at("base/Mir200/a.txt"));
+    // The new server's parent must exist; a tree is never copied into itself.
+    EXPECT_FALSE(versions::CopyServerTree(at("base"), at("no/such/new")).error.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(at("no")));
+    EXPECT_FALSE(versions::CopyServerTree(at("base"), at("BASE/mir200/new/")).error.isEmpty());
+    EXPECT_EQ(versions::CopyFolderTree(at("base"), at("base/Mir200/copy")).failed.size(), 1);
+    EXPECT_EQ(listing(at("base")), QStringList({"Mir200/", "Mir200/a.txt"}));
 }
 
 TEST_F(CopyEngine, PathIntoWindowsMadeVersionReusesItsFoldersWhateverTheirCase)
@@ -88,7 +91,7 @@ TEST_F(CopyEngine, PathIntoWindowsMadeVersionReusesItsFoldersWhateverTheirCase)
     EXPECT_EQ(listing(at("dst")), QStringList({"mir200/", "mir200/envir/", "mir200/envir/mongen.txt",
                                                "mir200/envir/questdiary/", "mir200/envir/questdiary/sub/",
                                                "mir200/envir/questdiary/sub/a.txt"}));
-    EXPECT_EQ(get(at("dst/mir200/envir/mongen.txt")), "new gen");
+    EXPECT_EQ(readBytes(at("dst/mir200/envir/mongen.txt")), "new gen");
 }
 
 TEST_F(CopyEngine, WhatIsOnDiskDecidesFileOrFolder)
@@ -99,8 +102,8 @@ TEST_F(CopyEngine, WhatIsOnDiskDecidesFileOrFolder)
     // A file without an extension is copied as a file, a folder under a dotted root as a tree.
     EXPECT_TRUE(versions::CopyPathInto(at("v1.85/Mir200/README"), at("t/Mir200/README")).ok());
     EXPECT_TRUE(versions::CopyPathInto(at("v1.85/Mir200/Envir/QuestDiary"), at("t/Mir200/Envir/QuestDiary")).ok());
-    EXPECT_EQ(get(at("t/Mir200/README")), "no extension");
-    EXPECT_EQ(get(at("t/Mir200/Envir/QuestDiary/q.txt")), "q");
+    EXPECT_EQ(readBytes(at("t/Mir200/README")), "no extension");
+    EXPECT_EQ(readBytes(at("t/Mir200/Envir/QuestDiary/q.txt")), "q");
 
     // A missing source creates nothing and says so.
     const filework::JobReport missing = versions::CopyPathInto(at("v1.85/Mir200/Gone"), at("u/Mir200/Gone"));
@@ -122,7 +125,7 @@ TEST_F(CopyEngine, UnwritableTargetIsReportedAndOthersStillCopied)
     ASSERT_EQ(report.failed.size(), 1);
     EXPECT_TRUE(report.failed.first().path.endsWith(u("a.txt")));
     EXPECT_FALSE(report.failed.first().reason.isEmpty());
-    EXPECT_EQ(get(at("open/b.txt")), "b");
+    EXPECT_EQ(readBytes(at("open/b.txt")), "b");
 }
 
 // Hands the lister's items over and says "cancelled" once `cancelAfter` checks have passed.
@@ -151,12 +154,21 @@ TEST_F(CopyEngine, CancelInsideAFileLeavesNoHalfWrittenTarget)
     const filework::ItemOutcome outcome = job.work(control.items.first(), control);
 
     EXPECT_NE(outcome.kind, filework::ItemOutcome::Done);
-    EXPECT_EQ(get(at("dst/Map/big.map")), "old");
+    EXPECT_EQ(readBytes(at("dst/Map/big.map")), "old");
     EXPECT_EQ(listing(at("dst")), QStringList({"Map/", "Map/big.map"}));
 
     control.cancelAfter = 1 << 30;
     EXPECT_EQ(job.work(control.items.first(), control).kind, filework::ItemOutcome::Done);
-    EXPECT_EQ(get(at("dst/Map/big.map")), big);
+    EXPECT_EQ(readBytes(at("dst/Map/big.map")), big);
+
+    // A file that did not exist before: cancelled, it leaves no file at all.
+    filework::Job fresh = versions::CopyPathsJob({{at("src/Map/big.map"), at("new/Map/big.map")}});
+    StepControl freshControl;
+    fresh.list(freshControl);
+    ASSERT_EQ(freshControl.items.size(), 1);
+    freshControl.cancelAfter = 1;
+    EXPECT_NE(fresh.work(freshControl.items.first(), freshControl).kind, filework::ItemOutcome::Done);
+    EXPECT_EQ(listing(at("new")), QStringList({"Map/"}));
 }
 
 } // namespace

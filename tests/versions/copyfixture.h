@@ -1,6 +1,8 @@
-// Small trees on disk for the copy tests: files written from GBK bytes, read back, and a
-// listing of a whole tree ("dir/" for folders) to compare copies with.
+// Small trees on disk for the copy tests: files with their folders, and a listing of a whole
+// tree ("dir/" for folders) to compare copies with.
 #pragma once
+
+#include "support/testfiles.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -13,18 +15,11 @@ namespace copytest {
 
 inline QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
+// A file with its missing folders.
 inline void put(const QString& path, const QByteArray& bytes = "x")
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
-}
-
-inline QByteArray get(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    writeBytes(path, bytes);
 }
 
 // Every entry under `root`, relative, folders ending in "/", sorted.

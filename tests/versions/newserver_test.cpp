@@ -114,24 +114,24 @@ TEST_F(NewServer, MissingFileIsCreatedWithTheIncrement)
 TEST_F(NewServer, RefusedWritesLeaveTheFileAsItWas)
 {
     fullConfig();
-    const QByteArray before = get(config());
+    const QByteArray before = readBytes(config());
 
     const versions::WriteOutcome empty = versions::WriteNewServer(at("new"), QString(), u("x"));
     EXPECT_EQ(empty.message, u("请填写要递增的数字"));
 
     // 65500 + 100 leaves the range: named, and nothing written at all.
     ProfileFile(config()).writeBytes("LoginServer", "Port", QByteArray("65500"));
-    const QByteArray shifted = get(config());
+    const QByteArray shifted = readBytes(config());
     const versions::WriteOutcome high = versions::WriteNewServer(at("new"), u("100"), u("x"));
     EXPECT_FALSE(high.ok);
     EXPECT_TRUE(high.message.contains(u("[LoginServer] Port"))) << high.message.toStdString();
     EXPECT_TRUE(high.message.contains(u("65600")));
-    EXPECT_EQ(get(config()), shifted);
+    EXPECT_EQ(readBytes(config()), shifted);
 
     const versions::WriteOutcome low = versions::WriteNewServer(at("new"), u("-7001"), u("x"));
     EXPECT_FALSE(low.ok);
     EXPECT_TRUE(low.message.contains(u("[DBServer] GatePort"))) << low.message.toStdString();
-    EXPECT_EQ(get(config()), shifted);
+    EXPECT_EQ(readBytes(config()), shifted);
     EXPECT_NE(before, shifted);
 }
 
