@@ -1,17 +1,14 @@
 #include "app/deploycontroller.h"
 
 #include "app/actionids.h"
-#include "app/appservices.h"
 #include "app/mainwindow.h"
 #include "common/paths.h"
 #include "common/platform.h"
 #include "common/u8.h"
-#include "remote/helpertools.h"
 #include "versions/configcopypage.h"
 #include "versions/zipextract.h"
 
 #include <QAction>
-#include <QComboBox>
 #include <QFileInfo>
 #include <QProgressBar>
 #include <QPushButton>
@@ -32,10 +29,9 @@ QPushButton* button(const char* name, const char* text)
 
 } // namespace
 
-DeployController::DeployController(MainWindow& window, AppServices& services,
-                                   std::function<void()> takeVersionPath)
-    : QObject(&window), m_window(window), m_services(services),
-      m_takeVersionPath(std::move(takeVersionPath)), m_runner(new filework::JobRunner(this))
+DeployController::DeployController(MainWindow& window, Hooks hooks)
+    : QObject(&window), m_window(window), m_hooks(std::move(hooks)),
+      m_runner(new filework::JobRunner(this))
 {
     setObjectName(QStringLiteral("deployController"));
     QPushButton* open = button("浏览4", "打开引擎");
@@ -58,8 +54,8 @@ DeployController::DeployController(MainWindow& window, AppServices& services,
     if (QWidget* host = window.bottomPage(u8("复制游戏配置"))) {
         auto* layout = new QVBoxLayout(host);
         layout->setContentsMargins(0, 0, 0, 0);
-        AppState& state = services.state();
-        m_configPage = new ConfigCopyPage(services.platform(), [&state] { return state.versionPath; }, host);
+        AppState& state = window.state();
+        m_configPage = new ConfigCopyPage(window.platform(), [&state] { return state.versionPath; }, host);
         layout->addWidget(m_configPage);
         connect(m_configPage, &ConfigCopyPage::statusMessage, this,
                 [this](const QString& text) { m_window.statusBar()->showMessage(text, kStatusMs); });
@@ -107,10 +103,10 @@ void DeployController::DeployEmptyServer()
 {
     if (extracting())
         return;
-    Platform& platform = m_services.platform();
+    Platform& platform = m_window.platform();
     const QString chosen = platform.folderName(u8("选择要部署的路径"), QString(), false, &m_window);
     if (chosen.isEmpty()) {
-        m_takeVersionPath();
+        m_window.applyVersionPath();
         return;
     }
     versions::Deployment deployment;
@@ -118,44 +114,43 @@ void DeployController::DeployEmptyServer()
     if (!versions::PrepareDeployment(chosen, &deployment, &error)) {
         platform.message(u8("空服务端部署失败：") + error, Platform::defaultCaption(), Platform::Buttons::Ok,
                          Platform::Icon::Warning, &m_window);
-        m_takeVersionPath();
+        m_window.applyVersionPath();
         return;
     }
     startExtraction(deployment.archive, deployment.chosen, [this, deployment](const filework::JobReport& report) {
         const QString server = versions::FinishDeployment(deployment);
         if (!report.ok()) {
             // The half-made folder does not become the current version.
-            m_services.platform().message(u8("空服务端部署失败，%1 未设为当前版本。\n").arg(server)
+            m_window.platform().message(u8("空服务端部署失败，%1 未设为当前版本。\n").arg(server)
                                             + versions::DescribeExtractFailures(report),
                                         Platform::defaultCaption(), Platform::Buttons::Ok,
                                         Platform::Icon::Warning, &m_window);
-            m_takeVersionPath();
+            m_window.applyVersionPath();
             return;
         }
-        m_window.versionPathBox()->setEditText(server);
-        OpenPathOrCreate(m_services.platform(), server);
-        m_takeVersionPath();
+        m_hooks.useVersionPath(server);
+        OpenPathOrCreate(m_window.platform(), server);
     });
 }
 
 void DeployController::OpenEnginePackage()
 {
-    m_services.helperTools().RunHelperTool(versions::EnginePackageName(m_services.state().engineKind));
+    m_hooks.runHelperTool(versions::EnginePackageName(m_window.state().engineKind));
 }
 
 void DeployController::UpdateEngine()
 {
     if (extracting())
         return;
-    const AppState& state = m_services.state();
+    const AppState& state = m_window.state();
     const QString package = versions::EnginePackagePath(state.materialPath, state.engineKind);
     if (!paths::existsIgnoringCase(package)) {
-        m_services.helperTools().RunHelperTool(versions::EnginePackageName(state.engineKind));
+        m_hooks.runHelperTool(versions::EnginePackageName(state.engineKind));
         return;
     }
     const QString refusal = versions::CheckEngineTarget(state.versionPath);
     if (!refusal.isEmpty()) {
-        m_services.platform().message(refusal, Platform::defaultCaption(), Platform::Buttons::Ok,
+        m_window.platform().message(refusal, Platform::defaultCaption(), Platform::Buttons::Ok,
                                     Platform::Icon::None, &m_window);
         return;
     }
@@ -166,7 +161,7 @@ void DeployController::UpdateEngine()
             m_window.statusBar()->showMessage(name + u8(" 已解压到当前版本"), kStatusMs);
             return;
         }
-        m_services.platform().message(name + u8(" 未能完整解压：\n") + versions::DescribeExtractFailures(report),
+        m_window.platform().message(name + u8(" 未能完整解压：\n") + versions::DescribeExtractFailures(report),
                                     Platform::defaultCaption(), Platform::Buttons::Ok,
                                     Platform::Icon::Warning, &m_window);
     });

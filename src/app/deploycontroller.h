@@ -11,7 +11,6 @@
 
 #include <functional>
 
-class AppServices;
 class ConfigCopyPage;
 class MainWindow;
 class QProgressBar;
@@ -20,8 +19,12 @@ class QPushButton;
 class DeployController : public QObject {
     Q_OBJECT
 public:
-    // `takeVersionPath` applies the text of "编辑_版本路径" (the version tree's operation).
-    DeployController(MainWindow& window, AppServices& services, std::function<void()> takeVersionPath);
+    // What the controller asks of other features.
+    struct Hooks {
+        std::function<void(const QString&)> runHelperTool;  // RunHelperTool on a file name
+        std::function<void(const QString&)> useVersionPath; // into "编辑_版本路径", then applied
+    };
+    DeployController(MainWindow& window, Hooks hooks);
 
     void DeployEmptyServer();
     void OpenEnginePackage();
@@ -40,8 +43,7 @@ private:
     void setBusy(bool busy);
 
     MainWindow& m_window;
-    AppServices& m_services;
-    std::function<void()> m_takeVersionPath;
+    Hooks m_hooks;
     filework::JobRunner* m_runner;
     QProgressBar* m_progress = nullptr;
     QPushButton* m_update = nullptr;

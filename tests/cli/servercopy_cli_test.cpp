@@ -1,6 +1,6 @@
 // korvane-cli newserver and batch-update, run as the user runs them: what they print and
 // their exit status on success, refusal and failure.
-#include "cli/clirun.h"
+#include "support/clirun.h"
 #include "common/gbk.h"
 #include "versions/copyfixture.h"
 

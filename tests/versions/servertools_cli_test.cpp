@@ -1,6 +1,6 @@
 // korvane-cli skeleton, deploy, unpack and copy-config, run as the user runs them.
 #include "common/u8.h"
-#include "cli/clirun.h"
+#include "support/clirun.h"
 #include "ziptestarchive.h"
 
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-// Runs korvane-cli as the user runs it and keeps what it said and its exit status.
+// Runs korvane-cli as the user runs it and collects what it said.
 #pragma once
 
 #include <QProcess>
@@ -6,16 +6,16 @@
 #include <QStringList>
 
 struct CliResult {
-    int status = -1;   // -1 when it crashed or did not end in time
+    int status = -1;  // -1 when it crashed or did not end in time
     QString out;
     QString err;
 };
 
-inline CliResult runCli(const QStringList& args)
+inline CliResult runCli(const QStringList& args, int timeoutMs = 60000)
 {
     QProcess p;
     p.start(QStringLiteral(KORVANE_CLI), args);
-    p.waitForFinished(60000);
+    p.waitForFinished(timeoutMs);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
             QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }
