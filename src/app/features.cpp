@@ -34,7 +34,8 @@ Features installFeatures(MainWindow& window, AppServices& services)
     VersionsController* versions = f.versions;
     auto* deploy = new DeployController(
         window, {[&services](const QString& name) { services.helperTools().RunHelperTool(name); },
-                 [versions](const QString& path) { versions->useVersionPath(path); }});
+                 [versions](const QString& path) { versions->useVersionPath(path); },
+                 [versions] { versions->takeVersionPath(); }});
     QObject::connect(deploy, &DeployController::signInRequested, f.account, &AccountController::openSignIn);
     new FindFilesController(window);
     AppServices* run = &services;
