@@ -14,6 +14,12 @@ QStringList Calculator::candidates()
 #endif
 }
 
+QString Calculator::notFoundText()
+{
+    return QString::fromUtf8("无法打开计算器：本机没有找到计算器程序（%1）。")
+        .arg(candidates().join(QStringLiteral("、")));
+}
+
 QString Calculator::find(const std::function<QString(const QString&)>& findExecutable)
 {
     for (const QString& name : candidates()) {
@@ -28,5 +34,9 @@ bool Calculator::start(Platform& platform)
 {
     const QString program =
         find([](const QString& name) { return QStandardPaths::findExecutable(name); });
-    return !program.isEmpty() && platform.startDetached(program);
+    if (program.isEmpty()) {
+        platform.message(notFoundText());
+        return false;
+    }
+    return platform.startDetached(program);
 }

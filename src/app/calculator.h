@@ -14,6 +14,8 @@ public:
     static QStringList candidates();
     // The full path of the first candidate `findExecutable` knows, or "" when none is there.
     static QString find(const std::function<QString(const QString&)>& findExecutable);
-    // Starts the first calculator on the search path; false (and nothing started) when none.
+    // Starts the first calculator on the search path; when there is none, says so and
+    // returns false.
     static bool start(Platform& platform);
+    static QString notFoundText();
 };

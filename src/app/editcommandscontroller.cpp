@@ -49,7 +49,7 @@ void EditCommandsController::onEditorRightClick(const QPoint& globalPos)
         m_window.state().versionPath);
     if (jump.kind == navigation::JumpKind::None)
         return;
-    m_jumpTarget = jump.target;
+    m_jumpTarget = jump.spelling; // names what is created as the script spells it
     QMenu* menu = jump.kind == navigation::JumpKind::Call ? m_window.callJumpMenu()
                                                           : m_window.txtJumpMenu();
     menu->popup(globalPos);

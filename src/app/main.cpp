@@ -1,3 +1,4 @@
+#include "app/appservices.h"
 #include "app/mainwindow.h"
 #include "app/qtplatform.h"
 
@@ -12,8 +13,12 @@ int main(int argc, char** argv)
     // Outside a desktop session Qt knows no icon theme; the toolbar's pictures come from this
     // one when it is installed, and from Qt's own standard icons when it is not.
     QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+    // The interface speaks Chinese: Qt's own buttons and dialogs too.
+    QtPlatform::installChineseTranslations(app);
     QtPlatform platform;
-    MainWindow window(platform, QDir::currentPath());
+    // The services of the run, built once; the window hands them to each feature.
+    AppServices services(platform, QDir::currentPath());
+    MainWindow window(services);
     window.show();
     return app.exec();
 }

@@ -2,10 +2,38 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QProcess>
+#include <QSpacerItem>
+#include <QTranslator>
 #include <QUrl>
+
+bool QtPlatform::installChineseTranslations(QCoreApplication& app)
+{
+    auto* translator = new QTranslator(&app);
+    if (!translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
+}
+
+QString QtPlatform::cannotOpenText(const QString& pathOrUrl)
+{
+    return QString::fromUtf8("无法打开“%1”：系统中没有可以打开它的程序。").arg(pathOrUrl);
+}
+
+QString QtPlatform::cannotStartText(const QString& program)
+{
+    return QString::fromUtf8("无法启动“%1”。").arg(program);
+}
 
 Platform::Answer QtPlatform::message(const QString& text, const QString& caption, Buttons buttons,
                                      Icon icon, QWidget* parent)
@@ -29,6 +57,14 @@ Platform::Answer QtPlatform::message(const QString& text, const QString& caption
         break;
     case Buttons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
     }
+    // A box as narrow as a short text leaves the title bar no room for the caption beside its
+    // buttons ("信…"). The box sizes itself to its layout, so the room is a spacer there,
+    // added last: setting the icon lays the box out anew.
+    const int captionRoom = QFontMetrics(box.font()).horizontalAdvance(caption) + 200;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(qMax(280, captionRoom), 0, QSizePolicy::Minimum,
+                                      QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     switch (box.exec()) {
     case QMessageBox::Yes: return Answer::Yes;
     case QMessageBox::No: return Answer::No;
@@ -76,14 +112,29 @@ QString QtPlatform::folderName(const QString& title, const QString& initialPath,
 
 bool QtPlatform::openPath(const QString& pathOrUrl)
 {
-    const QUrl url = pathOrUrl.contains(QStringLiteral("://"))
-                         ? QUrl(pathOrUrl)
-                         : QUrl::fromLocalFile(pathOrUrl);
-    return QDesktopServices::openUrl(url);
+    const bool address = pathOrUrl.contains(QStringLiteral("://"));
+    const QUrl url = address ? QUrl(pathOrUrl) : QUrl::fromLocalFile(pathOrUrl);
+    if (shellOpen(url))
+        return true;
+    message(cannotOpenText(address ? pathOrUrl : QDir::toNativeSeparators(pathOrUrl)),
+            defaultCaption(), Buttons::Ok, Icon::Warning, nullptr);
+    return false;
 }
 
 bool QtPlatform::startDetached(const QString& program, const QStringList& arguments,
                                const QString& workingDirectory)
+{
+    if (shellStart(program, arguments, workingDirectory))
+        return true;
+    message(cannotStartText(QDir::toNativeSeparators(program)), defaultCaption(), Buttons::Ok,
+            Icon::Warning, nullptr);
+    return false;
+}
+
+bool QtPlatform::shellOpen(const QUrl& url) { return QDesktopServices::openUrl(url); }
+
+bool QtPlatform::shellStart(const QString& program, const QStringList& arguments,
+                            const QString& workingDirectory)
 {
     return QProcess::startDetached(program, arguments, workingDirectory);
 }

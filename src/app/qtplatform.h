@@ -1,10 +1,18 @@
-// The Platform of the real program: Qt message boxes and dialogs, the desktop shell.
+// The Platform of the real program: Qt message boxes and dialogs, the desktop shell. What the
+// shell cannot open or start is told to the person in a message box naming it.
 #pragma once
 
 #include "common/platform.h"
 
+class QCoreApplication;
+class QUrl;
+
 class QtPlatform : public Platform {
 public:
+    // Loads Qt's own Chinese texts (standard buttons, file and folder dialogs) into `app`;
+    // false when the translation files are not installed.
+    static bool installChineseTranslations(QCoreApplication& app);
+
     Answer message(const QString& text, const QString& caption, Buttons buttons, Icon icon,
                    QWidget* parent) override;
     QString openFileName(const QString& caption, const QString& filter, const QString& initialPath,
@@ -19,4 +27,14 @@ public:
 
     // "文档(*.txt)|*.txt|所有文件|*.*" -> "文档(*.txt) (*.txt);;所有文件 (*.*)"
     static QString qtFilter(const QString& windowsFilter);
+
+    // The texts told when the shell fails.
+    static QString cannotOpenText(const QString& pathOrUrl);
+    static QString cannotStartText(const QString& program);
+
+protected:
+    // The shell itself, apart so that a test can stand in for a desktop without programs.
+    virtual bool shellOpen(const QUrl& url);
+    virtual bool shellStart(const QString& program, const QStringList& arguments,
+                            const QString& workingDirectory);
 };

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QKeyEvent>
+#include <QRect>
 
 namespace {
 
@@ -19,8 +20,10 @@ bool isTakeKey(int key)
 } // namespace
 
 Autocomplete::Autocomplete(CodeEditor* editor, DocumentWorkspace* workspace, HintList* list,
-                           const HintIndex& index, QObject* parent)
-    : QObject(parent), m_editor(editor), m_list(list), m_index(index)
+                           const HintIndex& index, FirstPressLoader firstPressLoader,
+                           QObject* parent)
+    : QObject(parent), m_editor(editor), m_list(list), m_index(index),
+      m_firstPressLoader(std::move(firstPressLoader))
 {
     // characterTyped comes after the document's modified mark is set.
     connect(workspace, &DocumentWorkspace::characterTyped, this, [this] { onCharacterAdded(); });
@@ -50,7 +53,7 @@ void Autocomplete::onCharacterAdded()
     }
     // A list that is showing already stays where it is, so it does not jump while typing.
     if (m_list->isHidden())
-        m_list->move(placementFor(m_editor->caretPoint()));
+        m_list->move(keptInside(placementFor(m_editor->caretPoint()), m_editor->caretPoint()));
     m_list->setCurrentRow(0);
     m_list->show();
     m_list->raise();
@@ -108,6 +111,24 @@ QPoint Autocomplete::placementFor(const QPoint& caret) const
     return at + QPoint(0, 20);
 }
 
+QPoint Autocomplete::keptInside(QPoint at, const QPoint& caret) const
+{
+    const QWidget* parent = m_list->parentWidget();
+    if (!parent)
+        return at;
+    const QRect area = parent->rect();
+    const QSize size = m_list->size();
+    const QPoint caretAt = m_editor->viewport()->mapTo(parent, caret); // top of the caret's line
+    if (at.y() + size.height() > area.bottom() + 1)
+        at.setY(caretAt.y() - size.height());
+    if (at.x() + size.width() > area.right() + 1)
+        at.setX(caretAt.x() - size.width());
+    // A window too small for the list shows its top-left corner.
+    at.setX(qBound(area.left(), at.x(), qMax(area.left(), area.right() + 1 - size.width())));
+    at.setY(qBound(area.top(), at.y(), qMax(area.top(), area.bottom() + 1 - size.height())));
+    return at;
+}
+
 void Autocomplete::attachSwitch(QAction* action)
 {
     m_switch = action;
@@ -118,8 +139,8 @@ void Autocomplete::attachSwitch(QAction* action)
 
 void Autocomplete::pressSwitch()
 {
-    if (!m_loaded && firstPressLoader) {
-        if (firstPressLoader())
+    if (!m_loaded && m_firstPressLoader) {
+        if (m_firstPressLoader())
             m_loaded = true;
         else
             m_dimmed = false; // the flip below leaves the switch off

@@ -27,12 +27,27 @@ CodeEditor::CodeEditor(QWidget* parent)
 {
     setObjectName(QString::fromUtf8("ziz编辑框1"));
     applyDocumentSettings();
+    // Script files are made on Windows: the editor's own first document types CR LF.
+    setEolMode(SC_EOL_CRLF);
     connect(this, &QsciScintillaBase::SCN_CHARADDED, this, &CodeEditor::charAdded);
+    connect(this, &QsciScintillaBase::SCN_SAVEPOINTLEFT, this,
+            [this] { emit savePointChanged(true); });
+    connect(this, &QsciScintillaBase::SCN_SAVEPOINTREACHED, this,
+            [this] { emit savePointChanged(false); });
+}
+
+CodeEditor::~CodeEditor()
+{
+    for (DocHandle doc : std::as_const(m_created))
+        SendScintilla(SCI_RELEASEDOCUMENT, 0, doc);
 }
 
 CodeEditor::DocHandle CodeEditor::createDocument()
 {
-    return reinterpret_cast<DocHandle>(SendScintilla(SCI_CREATEDOCUMENT));
+    const auto doc = reinterpret_cast<DocHandle>(SendScintilla(SCI_CREATEDOCUMENT));
+    if (doc)
+        m_created.append(doc);
+    return doc;
 }
 
 void CodeEditor::setDocument(DocHandle doc)
@@ -43,9 +58,16 @@ void CodeEditor::setDocument(DocHandle doc)
 
 void CodeEditor::releaseDocument(DocHandle doc)
 {
-    if (doc)
+    // Only a reference still held is given back: a second release would free a document the
+    // editor may still show.
+    if (doc && m_created.removeOne(doc))
         SendScintilla(SCI_RELEASEDOCUMENT, 0, doc);
 }
+
+bool CodeEditor::isModified() const { return SendScintilla(SCI_GETMODIFY) != 0; }
+void CodeEditor::setSavePoint() { SendScintilla(SCI_SETSAVEPOINT); }
+void CodeEditor::setEolMode(int mode) { SendScintilla(SCI_SETEOLMODE, mode); }
+int CodeEditor::eolMode() const { return int(SendScintilla(SCI_GETEOLMODE)); }
 
 void CodeEditor::setLexer(int lexer)
 {
@@ -76,9 +98,8 @@ void CodeEditor::setTabWidth(int width)
 void CodeEditor::applyDocumentSettings()
 {
     // Scintilla keeps these in the document, not the view: a document created later starts
-    // without a lexer, with tab width 8 and the platform's line ends.
+    // without a lexer and with tab width 8. Line ends are the document's own (setEolMode).
     SendScintilla(SCI_SETCODEPAGE, SC_CP_UTF8);
-    SendScintilla(SCI_SETEOLMODE, SC_EOL_CRLF);
     if (m_lexer >= 0 && SendScintilla(SCI_GETLEXER) != m_lexer)
         SendScintilla(SCI_SETLEXER, m_lexer);
     for (const auto& property : m_lexerProperties)

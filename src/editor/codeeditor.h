@@ -15,21 +15,34 @@ class CodeEditor : public QsciScintillaBase {
     Q_OBJECT
 public:
     explicit CodeEditor(QWidget* parent = nullptr);
+    ~CodeEditor() override;
 
     using DocHandle = void*;
 
     // Documents (SCI_CREATEDOCUMENT, SCI_SETDOCPOINTER). A created document holds one
     // reference for the caller, given back with releaseDocument(); the editor holds its own
     // while it shows the document. Showing a document keeps its text and undo history.
+    // References not given back by the time the editor is destroyed are released then, so
+    // whoever is torn down first, each document is released exactly once.
     DocHandle createDocument();
     void setDocument(DocHandle doc);
     DocHandle document() const;
     void releaseDocument(DocHandle doc);     // SCI_RELEASEDOCUMENT
 
+    // Whether the shown document differs from its save point (SCI_GETMODIFY). Every change
+    // leaves the save point, undoing back to it reaches it again; savePointChanged says so.
+    bool isModified() const;
+    void setSavePoint();                     // SCI_SETSAVEPOINT
+
+    // What Enter inserts in the shown document (SCI_SETEOLMODE: SC_EOL_CRLF, SC_EOL_CR,
+    // SC_EOL_LF). Scintilla keeps it per document; a document created here starts with the
+    // platform's line end until it is set.
+    void setEolMode(int mode);
+    int eolMode() const;
+
     // Settings Scintilla keeps per document (lexer, lexer properties, tab width). Each is sent
     // to the shown document at once and again to every document shown later, so the look set
-    // up once stays the same after a document switch. Line ends typed are CR LF in every
-    // document, as script files have them.
+    // up once stays the same after a document switch.
     void setLexer(int lexer);                 // SCI_SETLEXER
     void setLexerProperty(const QByteArray& key, const QByteArray& value);  // SCI_SETPROPERTY
     void setTabWidth(int width);              // SCI_SETTABWIDTH
@@ -79,6 +92,8 @@ public:
 
 signals:
     void charAdded(int ch);                   // SCN_CHARADDED: a character was typed
+    // The shown document left its save point (true) or came back to it (false).
+    void savePointChanged(bool modified);
     void leftButtonPressed();
     void rightButtonPressed(const QPoint& globalPos);
 
@@ -91,6 +106,7 @@ private:
     void applyDocumentSettings();
 
     QList<KeyFilter> m_keyFilters;
+    QList<DocHandle> m_created;               // created here and not released yet
     int m_lexer = -1;                         // -1: never set
     int m_tabWidth = 0;                       // 0: never set
     QList<QPair<QByteArray, QByteArray>> m_lexerProperties;

@@ -42,6 +42,28 @@ WriteResult Write(const QString& path, const QString& text)
     return result;
 }
 
+LineEnd LineEndOf(const QString& text)
+{
+    qsizetype crlf = 0, lf = 0, cr = 0;
+    const QChar* c = text.constData();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (c[i] == QLatin1Char('\r')) {
+            if (i + 1 < n && c[i + 1] == QLatin1Char('\n')) {
+                ++crlf;
+                ++i;
+            } else {
+                ++cr;
+            }
+        } else if (c[i] == QLatin1Char('\n')) {
+            ++lf;
+        }
+    }
+    if (crlf >= lf && crlf >= cr)
+        return LineEnd::CrLf;
+    return lf >= cr ? LineEnd::Lf : LineEnd::Cr;
+}
+
 QList<int> LineNumbers(const QString& text, const QList<qsizetype>& indexes)
 {
     QList<int> lines;

@@ -32,6 +32,12 @@ struct WriteResult {
 // when some character has no GBK form.
 WriteResult Write(const QString& path, const QString& text);
 
+// The line end a document types: the one its text uses most (CR LF, LF or CR), so a file
+// keeps its own style and a file that mixes them gets no new kind. A text without line ends,
+// and a tie that involves CR LF, types CR LF as the scripts' home system does.
+enum class LineEnd { CrLf, Lf, Cr };
+LineEnd LineEndOf(const QString& text);
+
 // 1-based line numbers of the given character indexes of `text`; CR LF, CR and LF each end
 // a line, as in the editor. Duplicates are merged; the result is ascending.
 QList<int> LineNumbers(const QString& text, const QList<qsizetype>& indexes);

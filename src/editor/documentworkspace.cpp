@@ -5,6 +5,7 @@
 #include "common/u8.h"
 #include "editor/documentio.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTabBar>
 #include <QTabWidget>
@@ -85,6 +86,16 @@ QString diskPath(const QString& pathText)
     return existing.isEmpty() ? paths::resolveExistingPrefix(pathText) : existing;
 }
 
+int eolModeFor(documentio::LineEnd end)
+{
+    switch (end) {
+    case documentio::LineEnd::Lf: return QsciScintillaBase::SC_EOL_LF;
+    case documentio::LineEnd::Cr: return QsciScintillaBase::SC_EOL_CR;
+    case documentio::LineEnd::CrLf: break;
+    }
+    return QsciScintillaBase::SC_EOL_CRLF;
+}
+
 bool sameFile(const QString& a, const QString& b)
 {
     const QString ca = QFileInfo(a).canonicalFilePath();
@@ -95,22 +106,31 @@ bool sameFile(const QString& a, const QString& b)
 
 DocumentWorkspace::DocumentWorkspace(QTabWidget* tabs, CodeEditor* editor, Platform& platform,
                                      QObject* parent)
-    : QObject(parent), m_tabs(tabs), m_editor(editor), m_platform(platform)
+    : QObject(parent), m_tabs(tabs), m_editor(editor), m_platform(platform), m_editorAlive(editor)
 {
     adoptEditorHost();
-    connect(m_editor, &CodeEditor::charAdded, this, [this](int ch) {
-        MarkModified();
-        emit characterTyped(ch);
-    });
+    // The change that typed the character left the save point before this is reported.
+    connect(m_editor, &CodeEditor::charAdded, this, &DocumentWorkspace::characterTyped);
+    connect(m_editor, &CodeEditor::savePointChanged, this, &DocumentWorkspace::onSavePoint);
     connect(m_tabs, &QTabWidget::currentChanged, this, &DocumentWorkspace::onCurrentChanged);
-    connect(m_tabs, &QTabWidget::tabBarDoubleClicked, this, [this](int index) {
-        if (index >= 1)
-            closeCurrent();
-    });
+    // The tab under the pointer, not the current one: selecting a tab may scroll the bar
+    // between the two clicks.
+    connect(m_tabs, &QTabWidget::tabBarDoubleClicked, this, &DocumentWorkspace::closeTabAsking);
+    m_tabs->setTabsClosable(true);
+    connect(m_tabs, &QTabWidget::tabCloseRequested, this, &DocumentWorkspace::closeTabAsking);
     QTabBar* bar = m_tabs->tabBar();
     bar->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(bar, &QWidget::customContextMenuRequested, this,
             [this, bar](const QPoint& pos) { emit tabContextMenuRequested(bar->mapToGlobal(pos)); });
+}
+
+DocumentWorkspace::~DocumentWorkspace()
+{
+    // An editor destroyed first has released what was left already.
+    if (m_editorAlive) {
+        for (const OpenDocument& doc : std::as_const(m_docs))
+            m_editorAlive->releaseDocument(doc.handle);
+    }
 }
 
 void DocumentWorkspace::adoptEditorHost()
@@ -141,7 +161,8 @@ void DocumentWorkspace::OpenInTab(const QString& path)
         // stored path texts no longer hold.
         const QString key = paths::windowsStyle(path).toUpper();
         for (int n = 1; n <= count(); ++n) {
-            if (m_docs.at(n - 1).pathText.toUpper() == key) {
+            const OpenDocument& open = m_docs.at(n - 1);
+            if (!open.untitled && open.pathText.toUpper() == key) {
                 m_tabs->setCurrentIndex(n);
                 return;
             }
@@ -152,10 +173,11 @@ void DocumentWorkspace::OpenInTab(const QString& path)
     documentio::LoadedFile file;
     if (path.isEmpty()) {
         doc.title = doc.pathText = untitledTitle();
+        doc.untitled = true;
     } else {
         doc.pathText = paths::windowsStyle(path);
         doc.title = doc.pathText.mid(doc.pathText.lastIndexOf(QLatin1Char('\\')) + 1);
-        file = documentio::Read(diskPath(doc.pathText));
+        file = documentio::Read(paths::native(path));
         doc.truncatedAtNul = file.heldNul;
     }
     doc.handle = m_editor->createDocument();
@@ -166,15 +188,20 @@ void DocumentWorkspace::OpenInTab(const QString& path)
     m_tabs->setCurrentIndex(number);
     m_tabs->setTabVisible(0, false);
     m_tabs->setTabEnabled(0, false); // keyboard tab switching skips disabled tabs only
-    // Loading is an ordinary insertion: undo right after opening takes the text out again.
+    // Loading is an ordinary insertion: undo right after opening takes the text out again,
+    // and the save point after it is what the mark compares with.
+    m_loading = true;
     m_editor->addTextUtf8(file.text.toUtf8());
+    m_editor->setEolMode(eolModeFor(documentio::LineEndOf(file.text)));
+    m_editor->setSavePoint();
+    m_loading = false;
 
     if (const int current = currentNumber())
         m_docs[current - 1].modified = false;
     RefreshCaptions();
 
     if (file.heldNul)
-        tell(text::openedCutAtNul(doc.pathText));
+        tell(text::openedCutAtNul(shownPath(doc)));
 }
 
 void DocumentWorkspace::CloseTab(int number)
@@ -183,7 +210,7 @@ void DocumentWorkspace::CloseTab(int number)
         return;
     ++m_closeDepth;
     if (count() == 1) {
-        if (m_docs.first().title != untitledTitle()) {
+        if (!m_docs.first().untitled) {
             OpenInTab(QString());
             CloseTab(1);
         }
@@ -206,25 +233,40 @@ void DocumentWorkspace::RefreshCaptions()
 {
     // Only position 1 is looked at; while a close is under way the rule waits for its end,
     // so one record is never closed twice from the tab changes the close causes.
-    if (m_closeDepth == 0 && count() >= 2 && m_docs.first().title == untitledTitle()
+    if (m_closeDepth == 0 && count() >= 2 && m_docs.first().untitled
         && !m_docs.first().modified) {
         CloseTab(1);
         return; // CloseTab refreshed the captions once it was done
     }
+    writeCaptions();
+}
+
+void DocumentWorkspace::writeCaptions()
+{
     for (int n = 1; n <= count(); ++n) {
         const OpenDocument& doc = m_docs.at(n - 1);
         m_tabs->setTabText(n, tabText(doc.title + (doc.modified ? u8("*") : QString())));
+        m_tabs->setTabToolTip(n, shownPath(doc));
     }
     emit windowCaptionChanged(windowCaption());
 }
 
-void DocumentWorkspace::MarkModified()
+void DocumentWorkspace::onSavePoint(bool modified)
 {
-    const int n = currentNumber();
-    if (n == 0 || m_docs.at(n - 1).modified)
+    if (m_loading)
         return;
-    m_docs[n - 1].modified = true;
-    RefreshCaptions();
+    // Scintilla reports this from inside the change: the mark and the captions change, but
+    // no tab closes or switches until the change is done.
+    const int n = numberOf(m_editor->document());
+    if (n == 0 || m_docs.at(n - 1).modified == modified)
+        return;
+    m_docs[n - 1].modified = modified;
+    writeCaptions();
+}
+
+QString DocumentWorkspace::shownPath(const OpenDocument& doc)
+{
+    return doc.untitled ? doc.pathText : paths::native(doc.pathText);
 }
 
 void DocumentWorkspace::onCurrentChanged(int index)
@@ -248,9 +290,10 @@ void DocumentWorkspace::showDocument(int number)
         if (doc.handle == shown)
             doc.caret = m_editor->currentPos();
     }
-    const OpenDocument& doc = m_docs.at(number - 1);
+    OpenDocument& doc = m_docs[number - 1];
     if (doc.handle != shown)
         m_editor->setDocument(doc.handle);
+    doc.modified = m_editor->isModified();
     QWidget* page = m_tabs->widget(number);
     if (m_editor->parentWidget() != page)
         page->layout()->addWidget(m_editor);
@@ -300,7 +343,7 @@ QString DocumentWorkspace::windowCaption() const
     if (n == 0)
         return u8(text::kProgramName);
     const OpenDocument& doc = m_docs.at(n - 1);
-    return doc.pathText + (doc.modified ? u8("*") : QString()) + u8(text::kProgram)
+    return shownPath(doc) + (doc.modified ? u8("*") : QString()) + u8(text::kProgram)
            + QString::number(n) + QLatin1Char('/') + QString::number(count()) + QLatin1Char(']');
 }
 
@@ -333,13 +376,14 @@ bool DocumentWorkspace::save()
     const OpenDocument doc = m_docs.at(n - 1);
     const QString content = QString::fromUtf8(m_editor->textUtf8());
 
-    if (doc.title != untitledTitle()) {
+    if (!doc.untitled) {
         if (doc.truncatedAtNul) {
-            tell(text::refusedCutAtNul(doc.pathText));
+            tell(text::refusedCutAtNul(shownPath(doc)));
             return false;
         }
-        if (!writeDocument(diskPath(doc.pathText), doc.pathText, content))
+        if (!writeDocument(diskPath(doc.pathText), shownPath(doc), content))
             return false;
+        m_editor->setSavePoint();
         m_docs[n - 1].modified = false;
         RefreshCaptions();
         return true;
@@ -351,8 +395,9 @@ bool DocumentWorkspace::save()
         RefreshCaptions();
         return false;
     }
-    if (!writeDocument(chosen, paths::windowsStyle(chosen), content))
+    if (!writeDocument(chosen, chosen, content))
         return false;
+    m_editor->setSavePoint();
     m_docs[n - 1].modified = false;
     CloseTab(n);
     OpenInTab(chosen);
@@ -368,27 +413,40 @@ void DocumentWorkspace::saveAs()
     if (n == 0)
         return;
     const OpenDocument doc = m_docs.at(n - 1);
-    const QString chosen = m_platform.saveFileName(QString(), u8(text::kFilter),
-                                                   u8(text::kSaveName), dialogParent());
+    // The dialog starts in the folder of the file being saved under another name.
+    QString start = u8(text::kSaveName);
+    if (!doc.untitled) {
+        const QString folder = QFileInfo(diskPath(doc.pathText)).absolutePath();
+        if (QFileInfo(folder).isDir())
+            start = QDir(folder).filePath(start);
+    }
+    const QString chosen =
+        m_platform.saveFileName(QString(), u8(text::kFilter), start, dialogParent());
     if (chosen.isEmpty())
         return;
     if (doc.truncatedAtNul && sameFile(chosen, diskPath(doc.pathText))) {
-        tell(text::refusedCutAtNul(doc.pathText));
+        tell(text::refusedCutAtNul(shownPath(doc)));
         return;
     }
-    if (!writeDocument(chosen, paths::windowsStyle(chosen), QString::fromUtf8(m_editor->textUtf8())))
+    if (!writeDocument(chosen, chosen, QString::fromUtf8(m_editor->textUtf8())))
         return;
     OpenInTab(chosen);
 }
 
-void DocumentWorkspace::closeCurrent()
+void DocumentWorkspace::closeCurrent() { closeTabAsking(currentNumber()); }
+
+void DocumentWorkspace::closeTabAsking(int number)
 {
-    const int n = currentNumber();
-    if (n == 0 || (count() == 1 && m_docs.first().title == untitledTitle()))
+    if (number < 1 || number > count() || (count() == 1 && m_docs.first().untitled))
         return; // nothing would close: no question either
-    if (!confirmClose(n))
+    if (!m_docs.at(number - 1).modified) {
+        CloseTab(number);
         return;
-    // Saving an untitled document replaced it with the saved file's tab, now current.
+    }
+    if (!confirmClose(number))
+        return;
+    // The question made it current; saving an untitled document replaced it with the saved
+    // file's tab, current as well.
     CloseTab(currentNumber());
 }
 
@@ -416,7 +474,7 @@ void DocumentWorkspace::closeAll()
             return;
         CloseTab(currentNumber());
     }
-    if (count() == 1 && m_docs.first().title != untitledTitle()) {
+    if (count() == 1 && !m_docs.first().untitled) {
         if (!confirmClose(1))
             return;
         CloseTab(1);
@@ -429,7 +487,7 @@ bool DocumentWorkspace::confirmDiscardAll()
     QList<CodeEditor::DocHandle> pending;
     for (const OpenDocument& doc : m_docs) {
         if (doc.modified) {
-            names << doc.pathText;
+            names << shownPath(doc);
             pending << doc.handle;
         }
     }
@@ -459,7 +517,7 @@ bool DocumentWorkspace::confirmClose(int number)
         return true;
     m_tabs->setCurrentIndex(number); // the user sees what the question is about
     const Platform::Answer answer = m_platform.message(
-        text::askSaveBeforeClose(m_docs.at(number - 1).pathText), Platform::defaultCaption(),
+        text::askSaveBeforeClose(shownPath(m_docs.at(number - 1))), Platform::defaultCaption(),
         Platform::Buttons::YesNoCancel, Platform::Icon::None, dialogParent());
     if (answer == Platform::Answer::No)
         return true;

@@ -13,6 +13,7 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -24,7 +25,8 @@ struct OpenDocument {
     CodeEditor::DocHandle handle = nullptr;
     QString title;          // file name, or "新建文件"
     QString pathText;       // full path with "\" separators, or "新建文件"
-    bool modified = false;  // the "*" mark
+    bool untitled = false;  // never saved: a file named "新建文件" is not untitled
+    bool modified = false;  // the "*" mark: the document differs from its save point
     long caret = 0;         // caret kept while another tab is current
     bool truncatedAtNul = false; // the file held a zero byte: never written back
 };
@@ -37,19 +39,21 @@ public:
     // `tabs` is "文件选择夹"; its page 0 hosts `editor` and is hidden once a document tab exists.
     DocumentWorkspace(QTabWidget* tabs, CodeEditor* editor, Platform& platform,
                       QObject* parent = nullptr);
+    ~DocumentWorkspace() override;
 
     CodeEditor* editor() const { return m_editor; }
     QTabWidget* tabs() const { return m_tabs; }
 
     // Opens `path` in a new tab, or brings its tab forward when it is open already (compared
-    // ignoring letter case); an empty path opens a new untitled document.
+    // ignoring letter case); an empty path opens a new untitled document. `path` is the file
+    // as it is on disk (the trees and navigation resolve letter case before they hand it
+    // over); it is read as given.
     void OpenInTab(const QString& path);
     // 1-based; drops the document without asking (the commands below ask first). The only
     // document is replaced by an untitled one; an untitled only document stays.
     void CloseTab(int number);
     // Closes the spare untitled tab, then rewrites the tab captions and the window caption.
     void RefreshCaptions();
-    void MarkModified();         // on a typed character only
 
     int count() const;
     int currentNumber() const;   // 1-based, 0 when there is none
@@ -65,6 +69,9 @@ public:
     bool save();                 // false when the save failed or was cancelled
     void saveAs();
     void closeCurrent();         // asks to save a modified document first
+    // Closes document `number` (1-based) the way the user closes a tab, asking first when it
+    // is modified: a double click on its tab and its close button.
+    void closeTabAsking(int number);
     void saveAll();              // every modified document, untitled ones through the dialog
     void closeAll();             // asks to save each modified document first; stops on Cancel
 
@@ -73,12 +80,19 @@ public:
 
 signals:
     void windowCaptionChanged(const QString& caption);
-    // A character was typed into the current document, after its mark was set.
+    // A character was typed into the current document, after its mark was set (the mark
+    // follows the document's save point: any change sets it, undoing back to it clears it).
     void characterTyped(int ch);
     void tabContextMenuRequested(const QPoint& globalPos);
 
 private:
     void adoptEditorHost();
+    void onSavePoint(bool modified);
+    // The tab captions, the tabs' tips and the window caption, without the spare-tab rule:
+    // safe while Scintilla is in the middle of a change.
+    void writeCaptions();
+    // The path as the user can type it: native separators ("新建文件" for untitled ones).
+    static QString shownPath(const OpenDocument& doc);
     void onCurrentChanged(int index);
     void showDocument(int number);
     int numberOf(CodeEditor::DocHandle handle) const;
@@ -92,7 +106,9 @@ private:
     QTabWidget* m_tabs;
     CodeEditor* m_editor;
     Platform& m_platform;
+    QPointer<CodeEditor> m_editorAlive; // the editor may be torn down before the workspace
     QList<OpenDocument> m_docs;
+    bool m_loading = false;      // a file's text is going in: not an edit
     QWidget* m_host = nullptr;   // page 0
     int m_closeDepth = 0;        // CloseTab runs; the spare-tab rule waits until it is done
 };

@@ -59,17 +59,31 @@ QByteArray trimSpaces(const QByteArray& text)
     return text.mid(begin, end - begin);
 }
 
-Jump merchantJump(const QByteArray& line, const QByteArray& versionPath)
+// Where TextBetween's text lies: its start and length, or -1 when a marker is missing.
+qsizetype rangeBetween(const QByteArray& text, const QByteArray& startMarker,
+                       const QByteArray& endMarker, qsizetype* length)
+{
+    const qsizetype start = gbktext::IndexOf(text, startMarker);
+    if (start < 0)
+        return -1;
+    const qsizetype from = start + startMarker.size();
+    const qsizetype end = gbktext::IndexOf(text, endMarker, from);
+    if (end < 0)
+        return -1;
+    *length = end - from;
+    return from;
+}
+
+QByteArray merchantTarget(const QByteArray& line, const QByteArray& versionPath)
 {
     QByteArray text = gbktext::ReplaceAll(line, "\t", " ");
     for (int i = 0; i < 100; ++i)
         text = gbktext::ReplaceAll(text, "  ", " ");
     const QList<QByteArray> fields = gbktext::SplitText(trimSpaces(text), " ");
     if (fields.size() < 2 || contains(fields.at(0), ";"))
-        return Jump{};
-    return Jump{JumpKind::Txt, withoutTrailingBackslash(versionPath)
-                                   + "\\Mir200\\Envir\\Market_Def\\" + fields.at(0) + "-"
-                                   + fields.at(1) + ".txt"};
+        return QByteArray();
+    return withoutTrailingBackslash(versionPath) + "\\Mir200\\Envir\\Market_Def\\" + fields.at(0)
+           + "-" + fields.at(1) + ".txt";
 }
 
 } // namespace
@@ -77,14 +91,9 @@ Jump merchantJump(const QByteArray& line, const QByteArray& versionPath)
 QByteArray TextBetween(const QByteArray& text, const QByteArray& startMarker,
                        const QByteArray& endMarker)
 {
-    const qsizetype start = gbktext::IndexOf(text, startMarker);
-    if (start < 0)
-        return QByteArray();
-    const qsizetype from = start + startMarker.size();
-    const qsizetype end = gbktext::IndexOf(text, endMarker, from);
-    if (end < 0)
-        return QByteArray();
-    return text.mid(from, end - from);
+    qsizetype length = 0;
+    const qsizetype from = rangeBetween(text, startMarker, endMarker, &length);
+    return from < 0 ? QByteArray() : text.mid(from, length);
 }
 
 QByteArray ResolveRelative(const QByteArray& relative, const QByteArray& versionPath)
@@ -111,17 +120,34 @@ QByteArray ResolveRelative(const QByteArray& relative, const QByteArray& version
 Jump ComputeJump(const QByteArray& lineGbk, const QString& documentTitle,
                  const QByteArray& versionPath)
 {
-    const QByteArray line = gbktext::AsciiUpper(withoutLineEnd(lineGbk));
+    // The markers are found in the upper-cased line; the same bytes of the line as written
+    // give the spelling (upper-casing keeps every byte in its place).
+    const QByteArray written = withoutLineEnd(lineGbk);
+    const QByteArray line = gbktext::AsciiUpper(written);
+    qsizetype length = 0;
     if (contains(line, "#CALL")) {
-        const QByteArray called = TextBetween(line, "[", "]");
-        return Jump{JumpKind::Call, ResolveRelative("..\\QuestDiary\\" + called, versionPath)};
+        const qsizetype from = rangeBetween(line, "[", "]", &length);
+        const auto called = [&](const QByteArray& text) {
+            return ResolveRelative("..\\QuestDiary\\" + (from < 0 ? QByteArray() : text.mid(from, length)),
+                                   versionPath);
+        };
+        return Jump{JumpKind::Call, called(line), called(written)};
     }
     if (contains(line, ".TXT")) {
-        const QByteArray path = kParentStep + TextBetween(line, kParentStep, ".TXT") + ".TXT";
-        return Jump{JumpKind::Txt, ResolveRelative(path, versionPath)};
+        const qsizetype from = rangeBetween(line, kParentStep, ".TXT", &length);
+        const auto path = [&](const QByteArray& text, const QByteArray& extension) {
+            return ResolveRelative(kParentStep + (from < 0 ? QByteArray() : text.mid(from, length))
+                                       + extension,
+                                   versionPath);
+        };
+        return Jump{JumpKind::Txt, path(line, ".TXT"),
+                    path(written, from < 0 ? QByteArray(".TXT") : written.mid(from + length, 4))};
     }
-    if (documentTitle == QLatin1String("MerChant.txt"))
-        return merchantJump(line, versionPath);
+    if (documentTitle == QLatin1String("MerChant.txt")) {
+        const QByteArray target = merchantTarget(line, versionPath);
+        if (!target.isEmpty())
+            return Jump{JumpKind::Txt, target, merchantTarget(written, versionPath)};
+    }
     return Jump{};
 }
 
@@ -145,23 +171,36 @@ QString OpenPath(const QByteArray& target)
 bool OpenJumpTarget(Platform& platform, const QByteArray& target,
                     const std::function<void(const QString&)>& openInTab, QWidget* parent)
 {
-    const QString path = paths::windowsStyle(gbk::decode(target));
+    return OpenFileOrCreate(platform, gbk::decode(target), openInTab, parent);
+}
+
+bool OpenFileOrCreate(Platform& platform, const QString& pathText,
+                      const std::function<void(const QString&)>& openInTab, QWidget* parent)
+{
+    const QString path = paths::windowsStyle(pathText);
     const QString existing = paths::resolveExisting(path);
     if (!existing.isEmpty()) {
         openInTab(existing);
         return true;
     }
-    // On a case-sensitive file system the upper-cased target would miss the real folders;
-    // what is created goes inside the folders that exist, spelt as they are.
+    // On a case-sensitive file system the target would miss the real folders when spelt
+    // otherwise; what is created goes inside the folders that exist, spelt as they are.
     const Platform::Answer answer = platform.message(
-        OpenPath(target) + QString::fromUtf8("不存在，是否创建"), Platform::defaultCaption(),
+        paths::resolveExistingPrefix(path) + QString::fromUtf8("不存在，是否创建"),
+        Platform::defaultCaption(),
         Platform::Buttons::YesNo, Platform::Icon::None, parent);
     if (answer != Platform::Answer::Yes)
         return false;
+    // A file that appeared while the question was open (in any letter case) is opened as it is.
+    if (const QString appeared = paths::resolveExisting(path); !appeared.isEmpty()) {
+        openInTab(appeared);
+        return true;
+    }
     const qsizetype lastBackslash = path.lastIndexOf(QLatin1Char('\\'));
     if (lastBackslash >= 0)
         EnsureDirectory(path.left(lastBackslash + 1));
-    const QString created = OpenPath(target);
+    // Looked up again: the folders may have changed while the question was open.
+    const QString created = paths::resolveExistingPrefix(path);
     QFile file(created);
     // A creation failure is not reported: the file is opened all the same, as an empty document.
     if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))

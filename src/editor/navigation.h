@@ -22,6 +22,9 @@ enum class JumpKind {
 struct Jump {
     JumpKind kind = JumpKind::None;
     QByteArray target;   // JumpTarget: GBK, "\" separators
+    // The same path with the names as the script spells them (the target is upper-cased):
+    // what is created when the file does not exist yet.
+    QByteArray spelling;
 };
 
 // The text after the first `startMarker` and before the first `endMarker` behind it; empty when
@@ -52,10 +55,17 @@ QString OpenPath(const QByteArray& target);
 
 // "打开此文档": opens the existing file that matches `target` ignoring ASCII case; when there
 // is none, asks "<path>不存在，是否创建" and on Yes creates the missing folders and an empty
-// file inside the folders that exist, then opens it. `openInTab` receives a native path.
+// file inside the folders that exist, then opens it. Pass the jump's spelling, so what is
+// created is named as the script names it. `openInTab` receives a native path.
 // False when the user answered No.
 bool OpenJumpTarget(Platform& platform, const QByteArray& target,
                     const std::function<void(const QString&)>& openInTab,
                     QWidget* parent = nullptr);
+
+// The same for a path the program already holds as text (native or with "\" separators),
+// such as a script shortcut of the common-operations tree: no detour through GBK bytes.
+bool OpenFileOrCreate(Platform& platform, const QString& path,
+                      const std::function<void(const QString&)>& openInTab,
+                      QWidget* parent = nullptr);
 
 } // namespace navigation

@@ -7,7 +7,7 @@ ContentListWindow::ContentListWindow(std::function<void(const QString&)> request
     : QWidget(parent, Qt::Window), m_request(std::move(request))
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QString());
+    setWindowTitle(QString::fromUtf8("内容列表")); // an empty caption shows the program's file name
     resize(320, 240);
     m_list = new QListWidget(this);
     m_list->setObjectName(QString::fromUtf8("内容列表"));

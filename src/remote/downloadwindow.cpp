@@ -13,7 +13,8 @@ DownloadWindow::DownloadWindow(DownloadSettings& settings, Downloader& downloade
                                const QString& targetPath, QWidget* parent)
     : QDialog(parent), m_downloader(downloader), m_progress(address, fileName)
 {
-    setWindowTitle(QString());
+    // Until the transfer says more, the window is named after the loader it shows.
+    setWindowTitle(DownloadProgress::title());
     setModal(true);
     m_label = new QLabel(DownloadProgress::title(), this);
     m_label->setObjectName(QStringLiteral("downloadLabel"));
@@ -88,7 +89,7 @@ void DownloadWindow::onTransferEvent(int event, qint64 value)
 
 void DownloadWindow::refresh(const DownloadProgress& p)
 {
-    setWindowTitle(p.caption());
+    setWindowTitle(p.caption().isEmpty() ? DownloadProgress::title() : p.caption());
     m_label->setText(p.label());
     if (p.indeterminate() && p.state() == DownloadProgress::State::Running) {
         m_bar->setRange(0, 0);

@@ -36,7 +36,7 @@ WordAdminWindow::WordAdminWindow(Platform& platform, const RemoteSettings& setti
       m_loaded(loaded)
 {
     setObjectName(u8("词库管理窗口"));
-    setWindowTitle(QString());
+    setWindowTitle(u8("词库管理")); // an empty caption shows the program's file name
     setAttribute(Qt::WA_DeleteOnClose);
 
     m_list = new QListWidget(this);

@@ -3,14 +3,28 @@
 #include "common/paths.h"
 #include "common/platform.h"
 #include "common/u8.h"
+#include "versions/versiontree.h"
 
 #include <QHeaderView>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
 namespace {
 
 using Kind = CommonTree::Kind;
+
+// A path with a drive letter, on a system without drive letters.
+bool isOnAnotherSystem(const QString& path)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(path);
+    return false;
+#else
+    return path.size() >= 2 && path.at(1) == QLatin1Char(':') && path.at(0).unicode() < 128
+           && path.at(0).isLetter();
+#endif
+}
 
 // Item 0, 18 and 28 are headings at the top level; the others sit under the heading before them.
 const CommonTree::Fixed kItems[CommonTree::kFixedItems] = {
@@ -125,6 +139,12 @@ void CommonTree::activate(QTreeWidgetItem* item)
 {
     const QString versionPath = m_hooks.versionPath ? m_hooks.versionPath() : QString();
     if (!paths::existsIgnoringCase(versionPath)) {
+        if (isOnAnotherSystem(versionPath)) {
+            // "D:\Mirserver" names no place here: creating it would make a folder "D:".
+            m_platform.message(VersionTree::missingRootText(versionPath), Platform::defaultCaption(),
+                               Platform::Buttons::Ok, Platform::Icon::None, m_tree);
+            return;
+        }
         OpenPathOrCreate(m_platform, versionPath);
         return;
     }
@@ -165,9 +185,19 @@ void CommonTree::activate(QTreeWidgetItem* item)
             m_hooks.openBatchUpdate();
         break;
     case Kind::OtherTools:
-        // Loaded once per run: only while no package has been added yet.
-        if (itemCount() == kFixedItems)
+        // Loaded once per run: only while no package has been added yet. What was loaded is
+        // shown at once; the view's own double-click toggle comes after this handler, so the
+        // item is opened again once the event is done.
+        if (itemCount() == kFixedItems) {
             LoadOtherTools();
+            if (item->childCount() > 0) {
+                item->setExpanded(true);
+                QTimer::singleShot(0, m_tree, [this] {
+                    if (QTreeWidgetItem* other = itemAt(kOtherToolsItem))
+                        other->setExpanded(true);
+                });
+            }
+        }
         break;
     }
 }

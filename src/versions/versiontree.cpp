@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QPointer>
 #include <QStyle>
@@ -175,11 +176,13 @@ void VersionTree::activate(QTreeWidgetItem* item)
         return;  // the root stands for the version itself
     const QString path = VersionItemPath(item);
     if (item->text(0).contains(QLatin1Char('.'))) {
-        if (m_hooks.openInTab) {
-            const QString real = paths::resolveExisting(path);
-            m_hooks.openInTab(real.isEmpty() ? paths::native(path) : real);
+        const QString real = paths::resolveExisting(path);
+        // A folder named like a file ("v1.0") is listed, never opened as an empty document.
+        if (real.isEmpty() || !QFileInfo(real).isDir()) {
+            if (m_hooks.openInTab)
+                m_hooks.openInTab(real.isEmpty() ? paths::native(path) : real);
+            return;
         }
-        return;
     }
     // A level that is there (or on its way) is left to the tree's own expand and collapse.
     if (!item->isExpanded() && item->childCount() == 0)

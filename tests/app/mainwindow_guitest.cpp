@@ -79,7 +79,7 @@ private slots:
         const QList<QLabel*> panes = status->findChildren<QLabel*>();
         QCOMPARE(panes.size(), 1);
         QCOMPARE(panes.first()->width(), 500);
-        QVERIFY(panes.first()->text().contains(SiteInfo::websiteAddress(window->state().dataDirectory)));
+        QVERIFY(panes.first()->text().contains(RemoteSettings::load(window->state().dataDirectory).websiteUrl));
         QCOMPARE(window->size(), QSize(923, 614));
     }
 
@@ -227,7 +227,7 @@ private slots:
         const QString found =
             Calculator::find([](const QString& name) { return QStandardPaths::findExecutable(name); });
         if (found.isEmpty()) {
-            QVERIFY(m_platform.calls.isEmpty());
+            QCOMPARE(m_platform.messageTexts(), QStringList{Calculator::notFoundText()});
         } else {
             QCOMPARE(m_platform.calls.size(), 1);
             QCOMPARE(m_platform.calls.first().kind, u8("start"));

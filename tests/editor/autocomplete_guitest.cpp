@@ -29,6 +29,8 @@ class AutocompleteTest : public QObject {
         HintList* list = nullptr;
         HintIndex index;
         std::unique_ptr<Autocomplete> autocomplete;
+        // What the first press of the switch runs; none: the switch only flips.
+        std::function<bool()> loader;
 
         Fixture()
         {
@@ -45,7 +47,9 @@ class AutocompleteTest : public QObject {
                      {"GIVE", 1}, {"GIVEGOLD", 1}, {"giveex", 3}, {"TAKE", 2}, {"中文", 2},
                      {"CHECKLEVEL", 2}})
                 index.Add(gbk::lit(word), kind);
-            autocomplete = std::make_unique<Autocomplete>(editor, workspace, list, index);
+            autocomplete = std::make_unique<Autocomplete>(editor, workspace, list, index, [this] {
+                return loader ? loader() : true;
+            });
             window.resize(700, 500);
             window.show();
             window.activateWindow();
@@ -253,6 +257,39 @@ private slots:
         QCOMPARE(f.list->pos(), placed);
     }
 
+    // Near the bottom or the right edge of the window the list opens above or to the left
+    // of the caret, never outside.
+    void theListStaysInsideTheWindow()
+    {
+        Fixture f;
+        QByteArray lines;
+        for (int i = 0; i < 60; ++i)
+            lines += "\r\n";
+        f.editor->addTextUtf8(lines);
+        // Spaces up to a column where the list no longer fits to the right of the caret.
+        const int rightEdge = f.editor->viewport()->mapTo(&f.window, QPoint(0, 0)).x()
+                              + f.editor->viewport()->width();
+        while (f.editor->viewport()->mapTo(&f.window, f.editor->caretPoint()).x()
+               < rightEdge - f.list->width() / 2)
+            f.editor->addTextUtf8(" ");
+        f.type("g");
+        QVERIFY(f.list->isVisible());
+        const QPoint caret = f.editor->viewport()->mapTo(&f.window, f.editor->caretPoint());
+        QVERIFY2(caret.y() + 20 + f.list->height() > f.window.height(), "caret near the bottom");
+        QVERIFY2(caret.x() + f.list->width() > f.window.width(), "caret near the right edge");
+        const QRect shown = f.list->geometry();
+        QVERIFY(f.window.rect().contains(shown));
+        QCOMPARE(shown.bottom() + 1, caret.y());   // above the caret's line
+        QCOMPARE(shown.right() + 1, caret.x());    // left of the caret
+
+        // At the top left it stays below the caret, as before.
+        f.type(" ");
+        f.editor->gotoPos(0);
+        f.type("g");
+        QCOMPARE(f.list->pos(), f.editor->viewport()->mapTo(&f.window, f.editor->caretPoint())
+                                     + QPoint(0, 20));
+    }
+
     void theSwitchTurnsAutocompleteOffAndOn()
     {
         Fixture f;
@@ -260,7 +297,7 @@ private slots:
         action.setCheckable(true);
         int loads = 0;
         bool loadWorks = false;
-        f.autocomplete->firstPressLoader = [&] {
+        f.loader = [&] {
             ++loads;
             return loadWorks;
         };

@@ -127,9 +127,47 @@ TEST(CodeEditor, SettingsKeptPerDocumentFollowEveryDocumentShown)
     char value[8] = {};
     e.SendScintilla(QsciScintillaBase::SCI_GETPROPERTY, "styling.within.preprocessor", value);
     EXPECT_STREQ(value, "1");
-    EXPECT_EQ(e.SendScintilla(QsciScintillaBase::SCI_GETEOLMODE),
-              long(QsciScintillaBase::SC_EOL_CRLF));
     e.releaseDocument(doc);
+}
+
+TEST(CodeEditor, LineEndsAndSavePointBelongToEachDocument)
+{
+    using B = QsciScintillaBase;
+    CodeEditor e;
+    EXPECT_EQ(e.eolMode(), int(B::SC_EOL_CRLF)); // the editor's own first document
+    QList<bool> reported;
+    QObject::connect(&e, &CodeEditor::savePointChanged, [&](bool m) { reported << m; });
+
+    CodeEditor::DocHandle lf = e.createDocument();
+    CodeEditor::DocHandle cr = e.createDocument();
+    e.setDocument(lf);
+    e.setEolMode(B::SC_EOL_LF);
+    e.addTextUtf8("saved");
+    e.setSavePoint();
+    e.setDocument(cr);
+    e.setEolMode(B::SC_EOL_CR);
+    e.setDocument(lf);
+    EXPECT_EQ(e.eolMode(), int(B::SC_EOL_LF)); // a switch does not reset it
+    EXPECT_FALSE(e.isModified());
+
+    reported.clear();
+    e.gotoPos(e.length());
+    e.SendScintilla(B::SCI_NEWLINE);
+    EXPECT_EQ(e.textUtf8(), QByteArray("saved\n"));
+    EXPECT_TRUE(e.isModified());
+    e.undo();
+    EXPECT_FALSE(e.isModified());
+    EXPECT_EQ(reported, (QList<bool>{true, false}));
+
+    e.setDocument(cr);
+    EXPECT_EQ(e.eolMode(), int(B::SC_EOL_CR));
+    e.SendScintilla(B::SCI_NEWLINE);
+    EXPECT_EQ(e.textUtf8(), QByteArray("\r"));
+
+    // A second release is ignored, and what is never released goes with the editor: the
+    // sanitized run finds a document freed twice or never.
+    e.releaseDocument(lf);
+    e.releaseDocument(lf);
 }
 
 TEST(CodeEditor, TypedCharactersAreReportedAndKeyFiltersSeeKeysFirst)

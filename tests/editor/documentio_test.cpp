@@ -81,6 +81,28 @@ TEST(DocumentIo, LineNumbersCountEveryKindOfLineEnd)
         EXPECT_EQ(documentio::LineNumbers(QString::fromUtf8(c.text), c.indexes), c.lines) << c.name;
 }
 
+TEST(DocumentIo, LineEndIsTheOneTheTextUsesMost)
+{
+    using documentio::LineEnd;
+    const struct {
+        const char* name;
+        const char* text;
+        LineEnd expected;
+    } cases[] = {
+        {"no line end", "one line", LineEnd::CrLf},
+        {"empty", "", LineEnd::CrLf},
+        {"CR LF", "a\r\nb\r\n", LineEnd::CrLf},
+        {"LF", "a\nb\nc", LineEnd::Lf},
+        {"CR", "a\rb\r", LineEnd::Cr},
+        {"CR LF is not one CR and one LF", "a\r\nb\r\nc\n", LineEnd::CrLf},
+        {"mostly LF", "a\nb\nc\r\n", LineEnd::Lf},
+        {"tie with CR LF", "a\nb\r\n", LineEnd::CrLf},
+        {"tie of LF and CR", "a\nb\r", LineEnd::Lf},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(documentio::LineEndOf(QString::fromUtf8(c.text)), c.expected) << c.name;
+}
+
 TEST(DocumentIo, UnencodableTextIsRefusedAndNothingIsWritten)
 {
     QTemporaryDir dir;

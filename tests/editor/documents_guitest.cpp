@@ -1,13 +1,19 @@
 // The document workspace in a real tab control and editor, driven like the user drives it:
 // keys and input-method commits into the editor, tab clicks, the scripted Platform answering
 // the questions and dialogs.
+#include "common/gbk.h"
 #include "common/u8.h"
+#include "editor/autocomplete.h"
 #include "editor/codeeditor.h"
 #include "editor/documentworkspace.h"
 #include "editor/editorsetup.h"
+#include "editor/findcontroller.h"
+#include "editor/hintindex.h"
+#include "editor/hintlist.h"
 #include "support/scriptedplatform.h"
 #include "support/testfiles.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -15,6 +21,10 @@
 #include <QFile>
 #include <QFontInfo>
 #include <QInputMethodEvent>
+#include <QMouseEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
@@ -130,7 +140,7 @@ private slots:
         QCOMPARE(w->ws->count(), 1);
         QCOMPARE(w->ws->currentTitle(), u8("甲.txt"));
         QCOMPARE(editorText(), u8("alpha"));
-        QCOMPARE(w->ws->windowCaption(), caption(pathText(a), 1, 1));
+        QCOMPARE(w->ws->windowCaption(), caption(a, 1, 1));
 
         w->ws->newDocument();
         type(u8("x"));
@@ -138,7 +148,7 @@ private slots:
         w->ws->OpenInTab(b);
         QCOMPARE(w->ws->count(), 3);
         QCOMPARE(tabCaption(2), u8("新建文件*"));
-        QCOMPARE(w->ws->windowCaption(), caption(pathText(b), 3, 3));
+        QCOMPARE(w->ws->windowCaption(), caption(b, 3, 3));
     }
 
     void sameFileInOtherLetterCaseIsBroughtForwardNotReadAgain()
@@ -185,29 +195,190 @@ private slots:
         QCOMPARE(w->tabs->count(), 2);
     }
 
-    void editsOtherThanTypingLeaveTheMark_data()
+    // The mark follows the save point: every kind of change sets it, and going back to the
+    // saved text (undo, or redo after undoing the load) clears it again.
+    void everyChangeSetsTheMarkAndGoingBackClearsIt_data()
     {
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");
-        QTest::newRow("paste") << int(Qt::Key_V) << int(Qt::ControlModifier);
-        QTest::newRow("cut") << int(Qt::Key_X) << int(Qt::ControlModifier);
-        QTest::newRow("delete") << int(Qt::Key_Delete) << int(Qt::NoModifier);
-        QTest::newRow("backspace") << int(Qt::Key_Backspace) << int(Qt::NoModifier);
-        QTest::newRow("undo") << int(Qt::Key_Z) << int(Qt::ControlModifier);
+        QTest::addColumn<int>("backKey");
+        const int undo = Qt::Key_Z, redo = Qt::Key_Y;
+        QTest::newRow("paste") << int(Qt::Key_V) << int(Qt::ControlModifier) << undo;
+        QTest::newRow("cut") << int(Qt::Key_X) << int(Qt::ControlModifier) << undo;
+        QTest::newRow("delete") << int(Qt::Key_Delete) << int(Qt::NoModifier) << undo;
+        QTest::newRow("backspace") << int(Qt::Key_Backspace) << int(Qt::NoModifier) << undo;
+        QTest::newRow("undo of the load") << int(Qt::Key_Z) << int(Qt::ControlModifier) << redo;
     }
 
-    void editsOtherThanTypingLeaveTheMark()
+    void everyChangeSetsTheMarkAndGoingBackClearsIt()
     {
         QFETCH(int, key);
         QFETCH(int, modifiers);
+        QFETCH(int, backKey);
         QApplication::clipboard()->setText(u8("粘贴的内容"));
-        w->ws->OpenInTab(file(u8("a.txt"), "hello world"));
+        const QString path = file(u8("a.txt"), "hello world");
+        w->ws->OpenInTab(path);
         w->editor->setSel(2, 7);
         const QString before = editorText();
         QTest::keyClick(w->editor, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QVERIFY2(editorText() != before, "the key must have changed the text");
+        QVERIFY(modified(1));
+        QCOMPARE(tabCaption(1), u8("a.txt*"));
+        QCOMPARE(w->captions.last(), caption(path + u8("*"), 1, 1));
+
+        QTest::keyClick(w->editor, Qt::Key(backKey), Qt::ControlModifier);
+        QCOMPARE(editorText(), before);
         QVERIFY(!modified(1));
         QCOMPARE(tabCaption(1), u8("a.txt"));
+        QCOMPARE(w->captions.last(), caption(path, 1, 1));
+    }
+
+    // Changes made by commands rather than keys are asked about on close and written by
+    // "全部保存" like typed ones.
+    void changesByCommandsAreAskedAboutAndSaved()
+    {
+        const QString a = file(u8("a.txt"), "foo foo\r\nfoo");
+        const QString b = file(u8("b.txt"), "drop here");
+        w->ws->OpenInTab(a);
+        w->ws->OpenInTab(b);
+
+        // A drop of text into b.
+        w->editor->gotoPos(0);
+        auto* mime = new QMimeData;
+        mime->setText(u8("拖入"));
+        const QPoint at = w->editor->viewport()->rect().topLeft() + QPoint(2, 2);
+        QDragEnterEvent enter(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w->editor->viewport(), &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w->editor->viewport(), &move);
+        QDropEvent drop(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w->editor->viewport(), &drop);
+        delete mime;
+        QVERIFY2(editorText().contains(u8("拖入")), qPrintable(editorText()));
+        QVERIFY(modified(2));
+
+        // "全部替换" in a.
+        w->tabs->setCurrentIndex(1);
+        FindController find(w->editor, w->platform, &w->top, nullptr, nullptr);
+        find.openReplaceWindow();
+        ReplaceWindow* replace = find.replaceWindow();
+        replace->setSearchText(u8("foo"));
+        replace->findChild<QLineEdit*>(u8("编辑框1"))->setText(u8("bar"));
+        replace->findChild<QPushButton*>(u8("全部替换"))->click();
+        QCOMPARE(editorText(), u8("bar bar\r\nbar"));
+        QCOMPARE(tabCaption(1), u8("a.txt*"));
+        w->platform.clear();
+
+        w->platform.answers << Answer::Cancel;
+        w->ws->closeCurrent();
+        QCOMPARE(w->platform.messages().size(), 1);
+        QCOMPARE(w->ws->count(), 2);
+
+        w->ws->saveAll();
+        QCOMPARE(readBytes(a), QByteArray("bar bar\r\nbar"));
+        QVERIFY(readBytes(b).contains(gbk::encode(u8("拖入"))));
+        QVERIFY(!modified(1) && !modified(2));
+        QCOMPARE(tabCaption(2), u8("b.txt"));
+    }
+
+    // Autocomplete replaces the word with the candidate: a change of its own.
+    void takingACandidateSetsTheMark()
+    {
+        HintIndex index;
+        index.Add("GIVE", 1);
+        HintList list(&w->top);
+        Autocomplete autocomplete(w->editor, w->ws, &list, index);
+        const QString path = file(u8("a.txt"), "gi");
+        w->ws->OpenInTab(path);
+        w->editor->gotoPos(2);
+        autocomplete.onCharacterAdded();
+        QVERIFY(list.isVisible());
+        QVERIFY(!modified(1));
+        QVERIFY(autocomplete.takeCandidate());
+        QCOMPARE(editorText(), u8("GIVE"));
+        QVERIFY(modified(1));
+    }
+
+    // With more tabs than the bar shows, the tab under the pointer closes, whichever is
+    // current; its close button does the same.
+    void doubleClickAndCloseButtonCloseTheTabUnderThePointer()
+    {
+        w->top.resize(260, 300);
+        for (int i = 1; i <= 8; ++i)
+            w->ws->OpenInTab(file(u8("script%1.txt").arg(i), "x"));
+        QTabBar* bar = w->tabs->tabBar();
+        QVERIFY(bar->tabRect(8).right() > bar->width() || bar->tabRect(1).left() < 0);
+        QCOMPARE(w->ws->currentNumber(), 8); // the bar scrolled to the last tab
+
+        int target = 0;
+        for (int n = 7; n >= 1 && !target; --n) {
+            if (bar->rect().contains(bar->tabRect(n).center()))
+                target = n;
+        }
+        QVERIFY(target >= 2); // a tab out of the first position, shown, not current
+        const QString closed = w->ws->document(target).title;
+        // The double click alone, without the press that would select the tab first.
+        const QPoint at = bar->tabRect(target).center();
+        QMouseEvent dbl(QEvent::MouseButtonDblClick, at, bar->mapToGlobal(at), Qt::LeftButton,
+                        Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &dbl);
+        QCOMPARE(w->ws->count(), 7);
+        QVERIFY(!w->ws->pathTexts().join(u8("|")).contains(closed));
+
+        const QString second = w->ws->document(2).title;
+        auto* button = qobject_cast<QAbstractButton*>(bar->tabButton(2, QTabBar::RightSide));
+        QVERIFY(button);
+        button->click();
+        QCOMPARE(w->ws->count(), 6);
+        QVERIFY(!w->ws->pathTexts().join(u8("|")).contains(second));
+        QVERIFY(w->platform.messages().isEmpty());
+    }
+
+    void enterTypesTheLineEndOfTheFile_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QByteArray>("saved");
+        QTest::newRow("LF file") << QByteArray("a\nb") << QByteArray("a\nb\n");
+        QTest::newRow("CR LF file") << QByteArray("a\r\nb") << QByteArray("a\r\nb\r\n");
+        QTest::newRow("CR file") << QByteArray("a\rb") << QByteArray("a\rb\r");
+        QTest::newRow("mixed, mostly LF") << QByteArray("a\nb\nc\r\nd")
+                                          << QByteArray("a\nb\nc\r\nd\n");
+        QTest::newRow("no line end") << QByteArray("ab") << QByteArray("ab\r\n");
+    }
+
+    void enterTypesTheLineEndOfTheFile()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QByteArray, saved);
+        const QString path = file(u8("a.txt"), content);
+        w->ws->OpenInTab(file(u8("other.txt"), "x\r\n")); // a document of another style first
+        w->ws->OpenInTab(path);
+        w->editor->gotoPos(w->editor->length());
+        QTest::keyClick(w->editor, Qt::Key_Return);
+        QVERIFY(w->ws->save());
+        QCOMPARE(readBytes(path), saved);
+        // Switching away and back keeps the document's own style.
+        w->tabs->setCurrentIndex(1);
+        w->tabs->setCurrentIndex(2);
+        QTest::keyClick(w->editor, Qt::Key_Return);
+        QVERIFY(w->ws->save());
+        QCOMPARE(readBytes(path), saved + saved.right(saved.endsWith("\r\n") ? 2 : 1));
+    }
+
+    void pathsAreShownTheWayTheUserTypesThem()
+    {
+        QDir(dir->path()).mkdir(u8("子目录"));
+        const QString path = file(u8("子目录/a.txt"), "a");
+        w->ws->OpenInTab(path);
+        QCOMPARE(w->tabs->tabToolTip(1), path);
+        QCOMPARE(w->ws->windowCaption(), caption(path, 1, 1));
+        QCOMPARE(w->ws->currentPathText(), pathText(path)); // kept for comparisons as before
+
+        // Save As starts in the file's own folder.
+        w->ws->saveAs(); // cancelled
+        QCOMPARE(w->platform.calls.size(), 1);
+        QCOMPARE(w->platform.calls.first().arguments,
+                 QStringList{dir->filePath(u8("子目录/*.txt"))});
     }
 
     void typedCharactersSetTheMarkBeforeTheyAreReported()
@@ -218,7 +389,7 @@ private slots:
                 [&](int) { markWhenReported << modified(w->ws->currentNumber()); });
         type(u8("k"));
         QCOMPARE(tabCaption(1), u8("a.txt*"));
-        QCOMPARE(w->ws->windowCaption(), caption(pathText(dir->filePath(u8("a.txt"))) + u8("*"), 1, 1));
+        QCOMPARE(w->ws->windowCaption(), caption(dir->filePath(u8("a.txt")) + u8("*"), 1, 1));
 
         w->ws->OpenInTab(file(u8("b.txt"), ""));
         type(u8("传"));
@@ -239,7 +410,7 @@ private slots:
         QCOMPARE(editorText(), u8("abcdefghij"));
         w->tabs->setCurrentIndex(1);
         QCOMPARE(w->editor->currentPos(), 7L);
-        QCOMPARE(w->ws->windowCaption(), caption(pathText(dir->filePath(u8("a.txt"))), 1, 2));
+        QCOMPARE(w->ws->windowCaption(), caption(dir->filePath(u8("a.txt")), 1, 2));
     }
 
     void savingAnUntitledDocumentAsksForAName()
@@ -261,7 +432,36 @@ private slots:
         QCOMPARE(readBytes(target), QByteArray("x\r\ny")); // Enter types CR LF
         QCOMPARE(w->ws->count(), 1);
         QCOMPARE(w->ws->currentTitle(), u8("新脚本.txt"));
-        QCOMPARE(w->ws->windowCaption(), caption(pathText(target), 1, 1));
+        QCOMPARE(w->ws->windowCaption(), caption(target, 1, 1));
+    }
+
+    // A real file that happens to be called "新建文件" is a file like any other: it keeps its
+    // tab when another file opens, saves in place without asking for a name, and closes.
+    void aFileNamedLikeTheUntitledDocumentIsAnOrdinaryFile()
+    {
+        const QString path = file(u8("新建文件"), "kept");
+        w->ws->OpenInTab(path);
+        QCOMPARE(w->ws->count(), 1); // the spare untitled tab made way
+        QCOMPARE(w->ws->currentTitle(), u8("新建文件"));
+        QVERIFY(!w->ws->document(1).untitled);
+
+        w->ws->OpenInTab(file(u8("other.txt"), "other"));
+        QCOMPARE(w->ws->count(), 2);
+        QCOMPARE(w->ws->document(1).pathText, pathText(path));
+
+        w->tabs->setCurrentIndex(1);
+        type(u8("x"));
+        w->platform.clear();
+        QVERIFY(w->ws->save());
+        QVERIFY(w->platform.calls.isEmpty()); // no "save as" dialog
+        const QByteArray saved = readBytes(path);
+        QCOMPARE(saved.size(), 5);
+        QVERIFY(saved.contains("kept") && saved.contains('x'));
+
+        w->ws->CloseTab(2);
+        w->ws->closeCurrent(); // the only document, not untitled: it closes
+        QCOMPARE(w->ws->count(), 1);
+        QVERIFY(w->ws->document(1).untitled);
     }
 
     void unchangedScriptIsSavedByteForByte()
@@ -304,7 +504,7 @@ private slots:
 
         const QList<ScriptedPlatform::Call> asked = w->platform.messages();
         QCOMPARE(asked.size(), 1);
-        QCOMPARE(asked.first().text, u8("文件“%1”已修改，关闭前是否保存？").arg(pathText(path)));
+        QCOMPARE(asked.first().text, u8("文件“%1”已修改，关闭前是否保存？").arg(path));
         QCOMPARE(asked.first().caption, u8("信息："));
         QCOMPARE(asked.first().buttons, Platform::Buttons::YesNoCancel);
         QCOMPARE(w->ws->count(), closed ? 1 : 2);
@@ -348,7 +548,7 @@ private slots:
         QVERIFY(w->ws->confirmDiscardAll());
         QCOMPARE(w->platform.messages().size(), 3);
         QCOMPARE(w->platform.messages().first().text,
-                 u8("以下文件已修改，退出前是否保存？\n%1\n%2").arg(pathText(a), pathText(b)));
+                 u8("以下文件已修改，退出前是否保存？\n%1\n%2").arg(a, b));
         QCOMPARE(readBytes(a), QByteArray("a1"));
         QCOMPARE(readBytes(b), QByteArray("b2"));
         QVERIFY(!modified(1) && !modified(2));
@@ -364,7 +564,7 @@ private slots:
         QVERIFY(!w->ws->save());
         const QStringList texts = w->platform.messageTexts();
         QCOMPARE(texts.size(), 1);
-        QVERIFY2(texts.first().startsWith(u8("保存文件“%1”失败，文档没有保存。").arg(pathText(path))),
+        QVERIFY2(texts.first().startsWith(u8("保存文件“%1”失败，文档没有保存。").arg(path)),
                  qPrintable(texts.first()));
         QVERIFY(modified(1));
         QCOMPARE(tabCaption(1), u8("a.txt*"));
@@ -379,7 +579,7 @@ private slots:
         QCOMPARE(w->platform.messageTexts(),
                  QStringList{u8("文件“%1”第 3 行含有 GBK 编码无法保存的字符“한”，文件没有保存。"
                                "请删除或替换该字符后再保存。")
-                                 .arg(pathText(path))});
+                                 .arg(path)});
         QCOMPARE(readBytes(path), QByteArray("one\r\ntwo\r\n"));
         QVERIFY(modified(1));
     }
@@ -399,7 +599,7 @@ private slots:
         QCOMPARE(w->platform.messageTexts(),
                  QStringList{u8("文件“%1”含有零字节，编辑框中只有零字节之前的内容，保存会截断原文件，"
                                "因此没有保存。可用“另存为”保存为新文件。")
-                                 .arg(pathText(path))});
+                                 .arg(path)});
         w->platform.fileAnswers << path; // Save As onto the same file: refused as well
         w->ws->saveAs();
         QCOMPARE(readBytes(path), bytes);

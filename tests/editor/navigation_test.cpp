@@ -96,6 +96,25 @@ TEST_P(JumpTest, WorksOutTheTarget)
     EXPECT_EQ(jump.target, g(c.target));
 }
 
+TEST(ComputeJump, SpellingKeepsTheNamesAsWritten)
+{
+    const struct {
+        const char* line;
+        const char* title;
+        const char* spelling;
+    } cases[] = {
+        {R"(#call [\Abc\def.txt])", "a.txt", R"(D:\Mirserver\Mir200\Envir\QuestDiary\Abc\def.txt)"},
+        {"goto ..\\Market_Def\\shop.Txt\r\n", "a.txt", R"(D:\Mirserver\Mir200\Envir\Market_Def\shop.Txt)"},
+        {"Shop\t3\t330", "MerChant.txt", R"(D:\Mirserver\Mir200\Envir\Market_Def\Shop-3.txt)"},
+        {"#CALL", "a.txt", R"(D:\Mirserver\Mir200\Envir\QuestDiary\)"},
+    };
+    for (const auto& c : cases) {
+        const navigation::Jump jump =
+            navigation::ComputeJump(g(c.line), QString::fromUtf8(c.title), g(R"(D:\Mirserver)"));
+        EXPECT_EQ(jump.spelling, g(c.spelling)) << c.line;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, JumpTest,
     ::testing::Values(
@@ -164,7 +183,7 @@ protected:
 
     bool open(const navigation::Jump& j)
     {
-        return navigation::OpenJumpTarget(m_platform, j.target,
+        return navigation::OpenJumpTarget(m_platform, j.spelling,
                                           [this](const QString& path) { m_opened.append(path); });
     }
 
@@ -191,7 +210,8 @@ TEST_F(OpenTargetTest, CreatesAMissingFileInsideTheFoldersThatExist)
     m_platform.answers.enqueue(Platform::Answer::Yes);
     EXPECT_TRUE(open(jump(R"(#CALL [\new\one.txt])")));
 
-    const QString expected = m_version + QStringLiteral("/mir200/Envir/QuestDiary/NEW/ONE.TXT");
+    // Named as the script names them, inside the folders that exist.
+    const QString expected = m_version + QStringLiteral("/mir200/Envir/QuestDiary/new/one.txt");
     ASSERT_EQ(m_platform.messages().size(), 1);
     const ScriptedPlatform::Call ask = m_platform.messages().first();
     EXPECT_EQ(ask.text, expected + QString::fromUtf8("不存在，是否创建"));
@@ -216,7 +236,7 @@ TEST_F(OpenTargetTest, NoCreatesAndOpensNothing)
     EXPECT_FALSE(open(jump(R"(#CALL [\new\one.txt])")));
     EXPECT_EQ(m_platform.messages().size(), 1);
     EXPECT_TRUE(m_opened.isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(m_version + "/mir200/Envir/QuestDiary/NEW"));
+    EXPECT_FALSE(QFileInfo::exists(m_version + "/mir200/Envir/QuestDiary/new"));
 }
 
 TEST_F(OpenTargetTest, YesNeverEmptiesAFileThatAppearedMeanwhile)

@@ -109,6 +109,12 @@ TEST_F(DownloadNet, DeliversTheFileWithStartProgressAndEndEvents)
         EXPECT_TRUE(d.lastSucceeded());
         EXPECT_EQ(readBytes(target(QStringLiteral("tool.exe"))), *payload);
         EXPECT_EQ(entriesOf(dir.path()), QStringList{QStringLiteral("tool.exe")});
+        // A fetched tool is a file like any other in the folder, not a private one.
+        QFile made(target(QStringLiteral("made.exe")));
+        ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+        made.close();
+        EXPECT_EQ(QFile::permissions(target(QStringLiteral("tool.exe"))), made.permissions());
+        made.remove();
         // The settings' event handler hears the same events, in the same order.
         ASSERT_EQ(handled.size(), seen.size());
         for (int i = 0; i < seen.size(); ++i)

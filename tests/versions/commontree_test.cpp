@@ -6,6 +6,10 @@
 #include "support/scriptedplatform.h"
 #include "versionfixture.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -140,6 +144,22 @@ TEST_F(CommonTreeTest, AMissingVersionRootIsOfferedForEveryItem)
     EXPECT_EQ(packageCalls, 0);
 }
 
+TEST_F(CommonTreeTest, AVersionPathWithADriveLetterIsReportedMissingNotCreated)
+{
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "a drive letter is a place on Windows";
+#endif
+    for (const char* path : {"D:\\Mirserver", "d:/Mirserver", "D:"}) {
+        versionPath = u8(path);
+        platform.clear();
+        click(1);
+        EXPECT_EQ(platform.messageTexts(), QStringList{versionPath + u8(" 不存在，请选择自己的传奇目录")});
+        EXPECT_EQ(platform.messages().first().buttons, Platform::Buttons::Ok);
+    }
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("D:")));
+    EXPECT_TRUE(log.isEmpty());
+}
+
 TEST_F(CommonTreeTest, OtherToolsLoadsThePackagesOncePerRun)
 {
     // Unreachable database: nothing shown, and the next double click tries again.
@@ -151,10 +171,23 @@ TEST_F(CommonTreeTest, OtherToolsLoadsThePackagesOncePerRun)
 
     packages = QList<ToolPackage>{{22, u8("变量查询工具.exe")}, {23, u8("GOM引擎包.v2.zip")},
                                   {5, u8("旧工具.exe")}, {40, u8("登录器")}, {41, QString()}};
-    click(28);
-    EXPECT_EQ(packageCalls, 3);
+    // A real double click: the view toggles the item itself after the handler has run, and
+    // what was loaded must end up shown.
+    widget.resize(300, 700);
+    widget.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
     QTreeWidgetItem* other = tree.itemAt(28);
+    widget.scrollToItem(other);
+    const QPoint at = widget.visualItemRect(other).center();
+    QTest::mouseClick(widget.viewport(), Qt::LeftButton, {}, at);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, at, widget.viewport()->mapToGlobal(at),
+                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget.viewport(), &dbl);
+    QTest::mouseRelease(widget.viewport(), Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(packageCalls, 3);
     ASSERT_EQ(other->childCount(), 2);
+    EXPECT_TRUE(other->isExpanded());
     EXPECT_EQ(other->child(0)->text(0), u8("GOM引擎包"));
     EXPECT_EQ(other->child(1)->text(0), u8("登录器"));
 

@@ -158,13 +158,14 @@ TEST_F(VersionTreeTest, DoubleClickFollowsTheFullStopRule)
     tree.activate(child(envir, u8("MonGen.txt")));
     EXPECT_EQ(opened, QStringList{version.path(u8("Mir200/Envir/MonGen.txt"))});
 
-    // A folder with a full stop is taken for a file; a file without one for a folder.
+    // A folder with a full stop is listed, never opened as an empty document; a file
+    // without one is taken for a folder and lists nothing.
     opened.clear();
     QTreeWidgetItem* patch = child(envir, u8("v1.85补丁"));
     tree.activate(patch);
     settle();
-    EXPECT_EQ(opened, QStringList{version.path(u8("Mir200/Envir/v1.85补丁"))});
-    EXPECT_EQ(patch->childCount(), 0);
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(names(patch), QStringList{u8("说明.txt")});
     opened.clear();
     QTreeWidgetItem* readme = child(envir, u8("README"));
     tree.activate(readme);

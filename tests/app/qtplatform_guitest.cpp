@@ -1,0 +1,105 @@
+// The real Platform: its message boxes speak Chinese and show their whole caption, and what
+// the shell cannot open or start is told to the person instead of being dropped.
+#include "app/qtplatform.h"
+#include "common/u8.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+// A desktop where nothing can be opened or started.
+class NoShellPlatform : public QtPlatform {
+public:
+    QStringList tried;
+
+protected:
+    bool shellOpen(const QUrl& url) override
+    {
+        tried << url.toString();
+        return false;
+    }
+    bool shellStart(const QString& program, const QStringList&, const QString&) override
+    {
+        tried << program;
+        return false;
+    }
+};
+
+// What the next modal message box showed; it is answered with `button`.
+struct SeenBox {
+    QString title;
+    QString text;
+    QStringList buttons;
+    int width = 0;
+};
+
+void answerNextBox(SeenBox* seen, QMessageBox::StandardButton button)
+{
+    QTimer::singleShot(0, [seen, button] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            answerNextBox(seen, button);
+            return;
+        }
+        seen->title = box->windowTitle();
+        seen->text = box->text();
+        for (QAbstractButton* b : box->buttons())
+            seen->buttons << b->text();
+        seen->buttons.sort();
+        seen->width = box->width();
+        box->button(button)->click();
+    });
+}
+
+} // namespace
+
+class QtPlatformTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(QtPlatform::installChineseTranslations(*qApp)); }
+
+    void messageBoxesSpeakChineseAndShowTheirWholeCaption()
+    {
+        QtPlatform platform;
+        SeenBox seen;
+        answerNextBox(&seen, QMessageBox::No);
+        const auto answer = platform.message(u8("短"), Platform::defaultCaption(),
+                                             Platform::Buttons::YesNoCancel, Platform::Icon::None,
+                                             nullptr);
+        QCOMPARE(answer, Platform::Answer::No);
+        QCOMPARE(seen.title, u8("信息："));
+        QCOMPARE(seen.text, u8("短"));
+        QCOMPARE(seen.buttons, (QStringList{u8("取消"), u8("否(&N)"), u8("是(&Y)")})); // sorted
+        // Room for the caption beside the title bar's own buttons, however short the text.
+        QVERIFY2(seen.width >= 280, qPrintable(QString::number(seen.width)));
+    }
+
+    void whatTheShellCannotOpenOrStartIsTold()
+    {
+        NoShellPlatform platform;
+        SeenBox folder, page, program;
+        answerNextBox(&folder, QMessageBox::Ok);
+        QVERIFY(!platform.openPath(u8("/tmp/没有程序")));
+        answerNextBox(&page, QMessageBox::Ok);
+        QVERIFY(!platform.openPath(u8("http://site.example/26_4.html")));
+        answerNextBox(&program, QMessageBox::Ok);
+        QVERIFY(!platform.startDetached(u8("/usr/bin/mate-calc"), {}, QString()));
+
+        QCOMPARE(platform.tried.size(), 3);
+        QCOMPARE(folder.text, u8("无法打开“/tmp/没有程序”：系统中没有可以打开它的程序。"));
+        QCOMPARE(folder.title, u8("信息："));
+        QCOMPARE(page.text, u8("无法打开“http://site.example/26_4.html”：系统中没有可以打开它的程序。"));
+        QCOMPARE(program.text, u8("无法启动“/usr/bin/mate-calc”。"));
+        QCOMPARE(program.buttons, QStringList{u8("确定")});
+    }
+};
+
+QTEST_MAIN(QtPlatformTest)
+#include "qtplatform_guitest.moc"
