@@ -81,6 +81,11 @@ TEST(FolderWalker, ListsALevelInWindowsOrderFindingTheFolderIgnoringCase)
     EXPECT_EQ(split.files.size(), 8);
     EXPECT_TRUE(std::all_of(split.folders.begin(), split.folders.end(),
                             [](const DirEntry& e) { return e.isDir; }));
+
+    // Without sizes: the same names and kinds.
+    const SplitLevel names = ListLevelSplit(dir.filePath(QStringLiteral("mir200/Envir")), nullptr, false);
+    EXPECT_EQ(namesOf(names.folders), namesOf(split.folders));
+    EXPECT_EQ(namesOf(names.files), namesOf(split.files));
 }
 
 TEST(FolderWalker, MissingFolderGivesAnEmptyListAndAReason)
