@@ -1,5 +1,6 @@
 // korvane-cli ini, run as the user runs it.
 #include "common/gbk.h"
+#include "support/clirun.h"
 #include "support/testfiles.h"
 
 #include <QFile>
@@ -9,20 +10,9 @@
 
 namespace {
 
-struct Result {
-    int status = -1;
-    QString out;
-    QString err;
-};
+using Result = CliResult;
 
-Result cli(const QStringList& args)
-{
-    QProcess p;
-    p.start(QStringLiteral(KORVANE_CLI), QStringList{QStringLiteral("ini")} + args);
-    p.waitForFinished(30000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
+Result cli(const QStringList& args) { return runCli(QStringList{QStringLiteral("ini")} + args); }
 
 const QString kSection = QString::fromUtf8("配置文件");
 const QString kKey = QString::fromUtf8("自选路径");
@@ -32,7 +22,7 @@ TEST(IniCli, SetGetDeleteRoundTrip)
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("config.dat"));
 
-    Result r = cli({QStringLiteral("get"), file, kSection, kKey, QString::fromUtf8("默认")});
+    CliRun r = cli({QStringLiteral("get"), file, kSection, kKey, QString::fromUtf8("默认")});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, QString::fromUtf8("默认\n")) << "a missing file holds no keys";
     EXPECT_FALSE(QFile::exists(file));
@@ -74,12 +64,14 @@ TEST(IniCli, RefusesBadArgumentsAndFilesItCannotUse)
         {set, file, QString(), kKey, QStringLiteral("v")},
         {set, file, kSection, kKey, QString::fromUtf8("😀")},
         {set, file, kSection, kKey, QStringLiteral("two\nlines")},
+        {set, file, kSection, QStringLiteral("[x"), QStringLiteral("v")},
+        {set, file, kSection, QStringLiteral("a=b"), QStringLiteral("v")},
         {get, dir.path(), kSection, kKey},                         // exists, but no file
         {set, dir.path(), kSection, kKey, QStringLiteral("v")},
         {set, dir.filePath(QStringLiteral("no/such/a.ini")), kSection, kKey, QStringLiteral("v")},
     };
     for (const QStringList& args : bad) {
-        const Result r = cli(args);
+        const CliRun r = cli(args);
         EXPECT_NE(r.status, 0) << args.join(QLatin1Char(' ')).toStdString();
         EXPECT_TRUE(r.err.startsWith(QStringLiteral("korvane-cli ini: ")))
             << args.join(QLatin1Char(' ')).toStdString() << ": " << r.err.toStdString();
