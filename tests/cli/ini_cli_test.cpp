@@ -22,7 +22,7 @@ TEST(IniCli, SetGetDeleteRoundTrip)
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("config.dat"));
 
-    CliRun r = cli({QStringLiteral("get"), file, kSection, kKey, QString::fromUtf8("默认")});
+    Result r = cli({QStringLiteral("get"), file, kSection, kKey, QString::fromUtf8("默认")});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, QString::fromUtf8("默认\n")) << "a missing file holds no keys";
     EXPECT_FALSE(QFile::exists(file));
@@ -71,7 +71,7 @@ TEST(IniCli, RefusesBadArgumentsAndFilesItCannotUse)
         {set, dir.filePath(QStringLiteral("no/such/a.ini")), kSection, kKey, QStringLiteral("v")},
     };
     for (const QStringList& args : bad) {
-        const CliRun r = cli(args);
+        const Result r = cli(args);
         EXPECT_NE(r.status, 0) << args.join(QLatin1Char(' ')).toStdString();
         EXPECT_TRUE(r.err.startsWith(QStringLiteral("korvane-cli ini: ")))
             << args.join(QLatin1Char(' ')).toStdString() << ": " << r.err.toStdString();
