@@ -106,7 +106,7 @@ void DeployController::DeployEmptyServer()
     Platform& platform = m_window.platform();
     const QString chosen = platform.folderName(u8("选择要部署的路径"), QString(), false, &m_window);
     if (chosen.isEmpty()) {
-        m_hooks.takeVersionPath();
+        m_hooks.applyVersionPath();
         return;
     }
     versions::Deployment deployment;
@@ -114,7 +114,7 @@ void DeployController::DeployEmptyServer()
     if (!versions::PrepareDeployment(chosen, &deployment, &error)) {
         platform.message(u8("空服务端部署失败：") + error, Platform::defaultCaption(), Platform::Buttons::Ok,
                          Platform::Icon::Warning, &m_window);
-        m_hooks.takeVersionPath();
+        m_hooks.applyVersionPath();
         return;
     }
     startExtraction(deployment.archive, deployment.chosen, [this, deployment](const filework::JobReport& report) {
@@ -125,7 +125,7 @@ void DeployController::DeployEmptyServer()
                                             + versions::DescribeExtractFailures(report),
                                         Platform::defaultCaption(), Platform::Buttons::Ok,
                                         Platform::Icon::Warning, &m_window);
-            m_hooks.takeVersionPath();
+            m_hooks.applyVersionPath();
             return;
         }
         m_hooks.useVersionPath(server);

@@ -23,7 +23,7 @@ public:
     struct Hooks {
         std::function<void(const QString&)> runHelperTool;  // RunHelperTool on a file name
         std::function<void(const QString&)> useVersionPath; // into "编辑_版本路径", then applied
-        std::function<void()> takeVersionPath;              // apply what "编辑_版本路径" holds
+        std::function<void()> applyVersionPath;             // the path of "编辑_版本路径" again
     };
     DeployController(MainWindow& window, Hooks hooks);
 
