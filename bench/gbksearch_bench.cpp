@@ -81,7 +81,7 @@ void GbkSearcherEveryMatch(benchmark::State& state)
         const qsizetype length = filework::GbkLiteralSearcher::textLength(text.constData(), text.size());
         qint64 count = 0;
         for (qsizetype at = searcher.indexInText(text.constData(), length); at >= 0;
-             at = searcher.indexInText(text.constData(), length, at + literal.size()))
+             at = searcher.indexInText(text.constData(), length, at + literal.size(), true))
             ++count;
         benchmark::DoNotOptimize(count);
     }

@@ -1,14 +1,12 @@
 #!/usr/bin/env bash
-# Lists a folder of 10,000 entries into the version tree and with `ls -f`, and prints the
-# ratio of their times.
+# A folder level of 10,000 entries into the version tree against `ls -f` on the same folder
+# (goal: at most 1.5 times), and the listing alone against `ls -f` for the record.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${KORVANE_BUILD_DIR:-$here/build}"
-ninja -C "$build" versiontree_bench >/dev/null
-"$build/bench/versiontree_bench" --benchmark_repetitions="${REPETITIONS:-5}" \
-  --benchmark_format=json 2>/dev/null |
-PYTHONPATH="$here/bench" PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 -c '
-from benchmedian import medians
-tree, listing, ls = medians("BM_VersionTreeLevel", "BM_ListFolderLevelOnly", "BM_LsF")
-print(f"tree level {tree:.1f} ms (listing alone {listing:.1f} ms), ls -f {ls:.1f} ms; ratio {tree / ls:.2f}")
-'
+cmake --build "$build" --target versiontree_bench >/dev/null
+bench="$build/bench/versiontree_bench"
+/usr/bin/python3 "$here/bench/interleave.py" --goal 1.5 --title "10,000-entry level into the version tree" \
+  "version tree level" "gbench:$bench:BM_VersionTreeLevel" "ls -f" "gbench:$bench:BM_LsF"
+/usr/bin/python3 "$here/bench/interleave.py" --goal 1.5 --title "10,000-entry level, listing alone" \
+  "ListFolderLevel" "gbench:$bench:BM_ListFolderLevelOnly" "ls -f" "gbench:$bench:BM_LsF"

@@ -1,40 +1,29 @@
 #include "app/accountcontroller.h"
 
 #include "app/actionids.h"
+#include "app/appservices.h"
 #include "app/mainwindow.h"
 #include "common/gbk.h"
 #include "remote/signinwindow.h"
 #include "remote/webpage.h"
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QLabel>
 #include <QStatusBar>
 
-AccountController::AccountController(MainWindow& window)
-    : QObject(&window), m_window(window),
-      m_settings(RemoteSettings::load(window.state().dataDirectory))
+AccountController::AccountController(MainWindow& window, AppServices& services)
+    : QObject(&window), m_window(window), m_services(services)
 {
-    setObjectName(QStringLiteral("accountController"));
     if (QAction* login = window.action(ActionId::Login))
         connect(login, &QAction::triggered, this, &AccountController::openSignIn);
     if (QAction* reg = window.action(ActionId::Register))
         connect(reg, &QAction::triggered, this, &AccountController::openRegistration);
-    // "调用素材" on the page "系统配置", when the page has it.
-    if (auto* button = window.findChild<QAbstractButton*>(QString::fromUtf8("浏览5")))
-        connect(button, &QAbstractButton::clicked, this, &AccountController::openSignIn);
-}
-
-AccountController* AccountController::of(const MainWindow& window)
-{
-    return window.findChild<AccountController*>(QStringLiteral("accountController"),
-                                                Qt::FindDirectChildrenOnly);
 }
 
 void AccountController::openSignIn()
 {
-    SignInWindow dialog(m_window.platform(), m_settings, m_window.state().configFile, m_account,
-                        &m_window);
+    SignInWindow dialog(m_services.platform(), m_services.remote().current(),
+                        m_services.state().configFile, m_services.account(), &m_window);
     bool done = false;
     connect(&dialog, &SignInWindow::signedIn, this, [&done] { done = true; });
     dialog.run();
@@ -42,13 +31,12 @@ void AccountController::openSignIn()
         return;
     showAccount();
     emit signedIn();
-    if (afterSignIn)
-        afterSignIn();
 }
 
 void AccountController::openRegistration()
 {
-    OpenWebPage(m_window.platform(), m_settings.websiteUrl, WebPage::registration());
+    OpenWebPage(m_services.platform(), m_services.remote().current().websiteUrl,
+                WebPage::registration());
 }
 
 void AccountController::showAccount()
@@ -60,6 +48,6 @@ void AccountController::showAccount()
         m_status->setObjectName(QStringLiteral("statusAccount"));
         status->addPermanentWidget(m_status);
     }
-    m_status->setText(QString::fromUtf8("账号：") + gbk::decode(m_account.name));
+    m_status->setText(QString::fromUtf8("账号：") + gbk::decode(m_services.account().name));
     m_status->show();
 }

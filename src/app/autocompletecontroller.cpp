@@ -2,7 +2,7 @@
 
 #include "app/actionids.h"
 #include "app/mainwindow.h"
-#include "editor/autocomplete.h"
+#include "app/toolbar.h"
 #include "editor/codeeditor.h"
 #include "editor/documentworkspace.h"
 #include "editor/hintlist.h"
@@ -10,31 +10,17 @@
 #include <QAction>
 #include <QTabWidget>
 
-namespace {
-
-QWidget* control(const MainWindow& window, const char* name)
-{
-    return window.findChild<QWidget*>(QString::fromUtf8(name));
-}
-
-} // namespace
-
-AutocompleteController::AutocompleteController(MainWindow& window)
+AutocompleteController::AutocompleteController(MainWindow& window, const HintIndex& index,
+                                               Autocomplete::FirstPressLoader firstPressLoader)
     : QObject(&window), m_window(window)
 {
-    setObjectName(QStringLiteral("autocompleteController"));
     // The list floats over the window: the editor changes its parent with the current tab.
     m_list = new HintList(&window);
-    m_autocomplete = new Autocomplete(window.editor(), window.workspace(), m_list, m_index, this);
+    m_autocomplete = new Autocomplete(window.editor(), window.workspace(), m_list, index,
+                                      std::move(firstPressLoader), this);
     m_autocomplete->setPlacement([this](const QPoint& caret) { return listPosition(caret); });
     if (QAction* useLibrary = window.action(ActionId::UseLibrary))
         m_autocomplete->attachSwitch(useLibrary);
-}
-
-AutocompleteController* AutocompleteController::of(const MainWindow& window)
-{
-    return window.findChild<AutocompleteController*>(QStringLiteral("autocompleteController"),
-                                                     Qt::FindDirectChildrenOnly);
 }
 
 QPoint AutocompleteController::listPosition(const QPoint& caret) const
@@ -42,8 +28,8 @@ QPoint AutocompleteController::listPosition(const QPoint& caret) const
     // The rule counts in the window's client area, which begins at the top of the toolbar
     // "工具条1": across the left pane "选择夹1" and down past the toolbar, then the editor's
     // place in the document area, and 20 pixels to clear the caret's line.
-    const QWidget* leftPane = control(m_window, "选择夹1");
-    const QWidget* toolBar = control(m_window, "工具条1");
+    const QWidget* leftPane = m_window.leftPane();
+    const QWidget* toolBar = m_window.toolBar1();
     const int leftWidth = leftPane && leftPane->isVisible() ? leftPane->width() : 0;
     const int toolBarHeight = toolBar && toolBar->isVisible() ? toolBar->height() : 0;
     CodeEditor* editor = m_window.editor();

@@ -1,27 +1,24 @@
-// AutocompleteController: autocomplete in the main window. It owns the process-wide HintIndex,
-// puts the hint list "提示列表框" over the window, places it by the caret rule, and hands the
-// switch "使用词库" to Autocomplete. The word-library feature finds it with of() to fill the
-// index and to set Autocomplete::firstPressLoader.
+// AutocompleteController: autocomplete in the main window. It puts the hint list "提示列表框"
+// over the window, places it by the caret rule, and hands the switch "使用词库" to
+// Autocomplete over the run's HintIndex; the first press runs the loader it is given (the
+// word library's).
 #pragma once
 
-#include "editor/hintindex.h"
+#include "editor/autocomplete.h"
 
 #include <QObject>
 #include <QPoint>
 
-class Autocomplete;
+class HintIndex;
 class HintList;
 class MainWindow;
 
 class AutocompleteController : public QObject {
     Q_OBJECT
 public:
-    explicit AutocompleteController(MainWindow& window);
+    AutocompleteController(MainWindow& window, const HintIndex& index,
+                           Autocomplete::FirstPressLoader firstPressLoader);
 
-    // The controller installed in `window`, or null.
-    static AutocompleteController* of(const MainWindow& window);
-
-    HintIndex& hintIndex() { return m_index; }
     Autocomplete* autocomplete() const { return m_autocomplete; }
     HintList* hintList() const { return m_list; }
 
@@ -31,7 +28,6 @@ public:
 
 private:
     MainWindow& m_window;
-    HintIndex m_index;
     HintList* m_list = nullptr;
     Autocomplete* m_autocomplete = nullptr;
 };

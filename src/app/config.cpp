@@ -2,7 +2,6 @@
 
 #include "common/gbk.h"
 #include "common/paths.h"
-#include "remote/remotesettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,17 +11,11 @@
 #error "KORVANE_CONTACT_NUMBER must be defined by the build"
 #endif
 
-QString SiteInfo::websiteAddress(const QString& dataDirectory)
-{
-    return RemoteSettings::load(dataDirectory).websiteUrl;
-}
-
 QString SiteInfo::contactNumber() { return QString::fromUtf8(KORVANE_CONTACT_NUMBER); }
 
-QString SiteInfo::statusText(const QString& dataDirectory)
+QString SiteInfo::statusText(const QString& websiteAddress)
 {
-    return QString::fromUtf8("官方网站：%1    联系电话：%2")
-        .arg(websiteAddress(dataDirectory), contactNumber());
+    return QString::fromUtf8("官方网站：%1    联系电话：%2").arg(websiteAddress, contactNumber());
 }
 
 QString Config::section() { return QString::fromUtf8("配置文件"); }
@@ -34,7 +27,7 @@ QString Config::dataFolderName() { return QString::fromUtf8("Korvane传奇编辑
 
 Config::Config(const QString& startDirectory)
     : m_startDirectory(startDirectory),
-      m_profile(paths::join(startDirectory, dataFolderName() + QStringLiteral("\\config.dat")))
+      m_profile(paths::join(dataDirectory(), QStringLiteral("config.dat")))
 {
 }
 
@@ -73,13 +66,12 @@ QString Config::engineKind() const { return read(keyEngineKind()); }
 QString Config::materialPath() const
 {
     return read(keyMaterialPath(),
-                paths::join(m_startDirectory, dataFolderName() + QString::fromUtf8("\\素材目录")));
+                paths::join(dataDirectory(), QString::fromUtf8("素材目录")));
 }
 
 QString Config::defaultChosenPath(const QString& versionPath)
 {
-    const bool slashes = versionPath.contains(QLatin1Char('/')) && !versionPath.contains(QLatin1Char('\\'));
-    return versionPath + (slashes ? QLatin1Char('/') : QLatin1Char('\\')) + QString::fromUtf8("登录器配置器");
+    return paths::appendKeepingStyle(versionPath, QString::fromUtf8("登录器配置器"));
 }
 
 QString Config::chosenPath(const QString& versionPath) const

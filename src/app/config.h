@@ -12,10 +12,9 @@
 // the remote settings give (the build's default, or "remote.ini" in the data folder), so the
 // status bar, the help page and the registration page always name the same site.
 struct SiteInfo {
-    static QString websiteAddress(const QString& dataDirectory);
     static QString contactNumber();
-    // The one information pane of "状态条1".
-    static QString statusText(const QString& dataDirectory);
+    // The one information pane of "状态条1", for the website at `websiteAddress`.
+    static QString statusText(const QString& websiteAddress);
 };
 
 class Config {

@@ -2,21 +2,44 @@
 
 #include "app/accountcontroller.h"
 #include "app/autocompletecontroller.h"
+#include "app/deploycontroller.h"
 #include "app/editcommandscontroller.h"
+#include "app/findfilescontroller.h"
 #include "app/mainwindow.h"
 #include "app/networktoolscontroller.h"
+#include "app/servercopycontroller.h"
+#include "app/storeopener.h"
 #include "app/textutilcontroller.h"
 #include "app/versionscontroller.h"
 #include "app/wordlibrarycontroller.h"
+#include "remote/helpertools.h"
 
-void installFeatures(MainWindow& window)
+Features installFeatures(MainWindow& window, AppServices& services)
 {
-    // One line per feature controller; each lives in its own file of this folder.
-    new EditCommandsController(window);
-    new TextUtilController(window);
-    new AutocompleteController(window);
-    new NetworkToolsController(window);
-    new VersionsController(window);
-    new AccountController(window);
-    new WordLibraryController(window);
+    // One line per feature controller; each lives in its own file of this folder. The order
+    // is the order of their buttons on the bottom pane's rows.
+    Features f;
+    f.editCommands = new EditCommandsController(window);
+    f.textUtil = new TextUtilController(window);
+    f.wordLibrary = new WordLibraryController(window, services);
+    WordLibraryController* words = f.wordLibrary;
+    f.autocomplete = new AutocompleteController(window, services.hintIndex(),
+                                                [words] { return words->loadOnFirstPress(); });
+    f.networkTools = new NetworkToolsController(window, services);
+    f.versions = new VersionsController(window, services);
+    auto* serverCopy = new ServerCopyController(window, f.versions->versionTree());
+    QObject::connect(f.versions, &VersionsController::batchUpdateRequested, serverCopy,
+                     &ServerCopyController::openBatchUpdate);
+    f.account = new AccountController(window, services);
+    VersionsController* versions = f.versions;
+    auto* deploy = new DeployController(
+        window, {[&services](const QString& name) { services.helperTools().RunHelperTool(name); },
+                 [versions](const QString& path) { versions->useVersionPath(path); },
+                 [versions] { versions->takeVersionPath(); }});
+    QObject::connect(deploy, &DeployController::signInRequested, f.account, &AccountController::openSignIn);
+    new FindFilesController(window);
+    AppServices* run = &services;
+    QObject::connect(f.account, &AccountController::signedIn, f.account,
+                     [&window, run] { OpenStoreWindow(window, *run); });
+    return f;
 }

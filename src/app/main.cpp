@@ -1,3 +1,4 @@
+#include "app/appservices.h"
 #include "app/mainwindow.h"
 #include "app/qtplatform.h"
 
@@ -15,7 +16,9 @@ int main(int argc, char** argv)
     // The interface speaks Chinese: Qt's own buttons and dialogs too.
     QtPlatform::installChineseTranslations(app);
     QtPlatform platform;
-    MainWindow window(platform, QDir::currentPath());
+    // The services of the run, built once; the window hands them to each feature.
+    AppServices services(platform, QDir::currentPath());
+    MainWindow window(services);
     window.show();
     return app.exec();
 }

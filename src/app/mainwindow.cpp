@@ -7,6 +7,7 @@
 #include "app/menus.h"
 #include "app/splitterbar.h"
 #include "app/toolbar.h"
+#include "app/versionscontroller.h"
 #include "common/platform.h"
 #include "common/u8.h"
 #include "editor/codeeditor.h"
@@ -54,11 +55,10 @@ QTabWidget* tabControl(QWidget* parent, const char* name, const char* const* pag
 {
     auto* tabs = new QTabWidget(parent);
     tabs->setObjectName(u8(name));
-    if (auto* bar = tabs->findChild<QTabBar*>()) {
-        auto* style = new CompactTabStyle;
-        style->setParent(bar);
-        bar->setStyle(style);
-    }
+    QTabBar* bar = tabs->tabBar();
+    auto* style = new CompactTabStyle;
+    style->setParent(bar);
+    bar->setStyle(style);
     for (int i = 0; i < count; ++i)
         tabs->addTab(new QWidget, u8(pages[i]));
     return tabs;
@@ -82,17 +82,29 @@ QHBoxLayout* newRow(QBoxLayout* rows)
 
 } // namespace
 
+MainWindow::MainWindow(AppServices& services, QWidget* parent)
+    : QMainWindow(parent), m_services(services), m_platform(services.platform()),
+      m_state(services.state()), m_config(services.config())
+{
+    start();
+}
+
 MainWindow::MainWindow(Platform& platform, const QString& startDirectory, QWidget* parent)
-    : QMainWindow(parent), m_platform(platform), m_config(startDirectory)
+    : QMainWindow(parent), m_ownServices(std::make_unique<AppServices>(platform, startDirectory)),
+      m_services(*m_ownServices), m_platform(platform), m_state(m_services.state()),
+      m_config(m_services.config())
+{
+    start();
+}
+
+void MainWindow::start()
 {
     setObjectName(u8("窗口"));
     setWindowTitle(u8("Korvane传奇编辑器"));
-    m_state.startDirectory = startDirectory;
-    m_state.dataDirectory = m_config.dataDirectory();
-    m_state.configFile = m_config.filePath();
+    m_services.setWindowParent(this);
 
-    m_menus = new Menus(this);
-    m_toolBar = new MainToolBar(this);
+    m_menus = new Menus(this, m_actions);
+    m_toolBar = new MainToolBar(this, m_actions);
     addToolBar(Qt::TopToolBarArea, m_toolBar);
     auto* status = new QStatusBar(this);
     status->setObjectName(u8("状态条1"));
@@ -104,7 +116,7 @@ MainWindow::MainWindow(Platform& platform, const QString& startDirectory, QWidge
     m_config.ensureFile();
     readSettings();
 
-    auto* pane = new QLabel(SiteInfo::statusText(m_state.dataDirectory), status);
+    auto* pane = new QLabel(SiteInfo::statusText(m_services.remote().current().websiteUrl), status);
     pane->setObjectName(QStringLiteral("statusPane"));
     pane->setFixedWidth(500);
     status->addWidget(pane);
@@ -118,18 +130,18 @@ MainWindow::MainWindow(Platform& platform, const QString& startDirectory, QWidge
     connectSettingEditors();
     resize(923, 614);
     move(50, 50);
-    installFeatures(*this);
+    m_features = installFeatures(*this, m_services);
 
     SetUpEditor(*m_editor);
     m_workspace->OpenInTab(QString());
-    applyVersionPath();
+    m_features.versions->takeVersionPath();
 }
 
 MainWindow::~MainWindow() = default;
 
 QAction* MainWindow::action(const char* id) const
 {
-    return findChild<QAction*>(QString::fromLatin1(id));
+    return m_actions.value(QByteArray(id));
 }
 
 QMenu* MainWindow::tabPopup() const { return m_menus->tabPopup(); }
@@ -171,16 +183,16 @@ void MainWindow::buildPanes()
     m_client->installEventFilter(this);
 
     m_leftPane = tabControl(m_client, "选择夹1", kLeftPages, 3);
-    auto* commonTree = new QTreeWidget(m_leftPane->widget(0));
-    commonTree->setObjectName(u8("树_常用操作"));
-    auto* versionTree = new QTreeWidget(m_leftPane->widget(1));
-    versionTree->setObjectName(u8("树_版本目录"));
-    for (QTreeWidget* tree : {commonTree, versionTree})
+    m_commonTree = new QTreeWidget(m_leftPane->widget(0));
+    m_commonTree->setObjectName(u8("树_常用操作"));
+    m_versionTree = new QTreeWidget(m_leftPane->widget(1));
+    m_versionTree->setObjectName(u8("树_版本目录"));
+    for (QTreeWidget* tree : {m_commonTree, m_versionTree})
         tree->setHeaderHidden(true);
-    auto* search = new QLineEdit(m_leftPane->widget(2));
-    search->setObjectName(u8("搜索框"));
-    auto* words = new QListView(m_leftPane->widget(2));
-    words->setObjectName(u8("树_脚本词库"));
+    m_wordSearch = new QLineEdit(m_leftPane->widget(2));
+    m_wordSearch->setObjectName(u8("搜索框"));
+    m_wordList = new QListView(m_leftPane->widget(2));
+    m_wordList->setObjectName(u8("树_脚本词库"));
 
     m_documents = new QTabWidget(m_client);
     m_documents->setObjectName(u8("文件选择夹"));
@@ -310,7 +322,9 @@ void MainWindow::wireActions()
         m_paneSizes.bottomToggled(action(ActionId::ToggleBottom)->isChecked());
         layoutPanes();
     });
-    on(HelpCustomize, [this] { m_platform.openPath(SiteInfo::websiteAddress(m_state.dataDirectory) + QStringLiteral("/26_4.html")); });
+    on(HelpCustomize, [this] {
+        m_platform.openPath(m_services.remote().current().websiteUrl + QStringLiteral("/26_4.html"));
+    });
 
     connect(docs, &DocumentWorkspace::windowCaptionChanged, this, &QWidget::setWindowTitle);
     connect(docs, &DocumentWorkspace::tabContextMenuRequested, this,
@@ -352,21 +366,6 @@ void MainWindow::chooseFolder()
         m_chosenPath->setText(chosen);
 }
 
-void MainWindow::applyVersionPath()
-{
-    if (m_applyVersionPath) {
-        m_applyVersionPath();
-        return;
-    }
-    QString path = m_versionCombo->currentText();
-    if (path.isEmpty())
-        return;
-    if (path.endsWith(QLatin1Char('\\')))
-        path.chop(1);
-    m_state.versionPath = path;
-    m_config.write(Config::keyVersionPath(), path);
-}
-
 void MainWindow::toggleLeftPane() { action(ActionId::ToggleLeft)->trigger(); }
 
 void MainWindow::toggleBottomPane() { action(ActionId::ToggleBottom)->trigger(); }
@@ -396,7 +395,6 @@ void MainWindow::layoutPanes()
         return;
     const int toolbarHeight = m_toolBar->isVisible() ? m_toolBar->height() : 0;
     const int statusHeight = statusBar()->isVisible() ? statusBar()->height() : 0;
-    auto* search = m_leftPane->findChild<QLineEdit*>(u8("搜索框"));
 
     PaneLayoutInput in;
     // The client area runs from below the menu bar to the window's bottom; the central widget
@@ -407,7 +405,7 @@ void MainWindow::layoutPanes()
     in.statusHeight = statusHeight;
     in.splitter1Width = kSplitterThickness;
     in.splitter2Height = kSplitterThickness;
-    in.searchBoxHeight = search->sizeHint().height();
+    in.searchBoxHeight = m_wordSearch->sizeHint().height();
     in.leftWidth = m_paneSizes.leftWidth;
     in.bottomHeight = m_paneSizes.bottomHeight;
     in.leftTicked = action(ActionId::ToggleLeft)->isChecked();
@@ -447,11 +445,13 @@ void MainWindow::layoutPage(QWidget* page)
         if (widget)
             widget->setGeometry(rect.intersected(area));
     };
-    if (page == m_leftPane->widget(0) || page == m_leftPane->widget(1)) {
-        fit(page->findChild<QTreeWidget*>(), m_layout.leftTree);
+    if (page == m_leftPane->widget(0)) {
+        fit(m_commonTree, m_layout.leftTree);
+    } else if (page == m_leftPane->widget(1)) {
+        fit(m_versionTree, m_layout.leftTree);
     } else if (page == m_leftPane->widget(2)) {
-        fit(page->findChild<QLineEdit*>(u8("搜索框")), m_layout.searchBox);
-        fit(page->findChild<QListView*>(u8("树_脚本词库")), m_layout.wordList);
+        fit(m_wordSearch, m_layout.searchBox);
+        fit(m_wordList, m_layout.wordList);
     } else if (page == m_group2->parentWidget()) {
         // The layout counts the tab strip 20 pixels high; the page starts below it.
         fit(m_group2, m_layout.group2.translated(0, -20));

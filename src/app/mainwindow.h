@@ -2,15 +2,18 @@
 // area "文件选择夹" with the editor, the bottom tool pane "分组框1", the splitter bars, the
 // menus, the toolbar "工具条1" and the status bar "状态条1". Creating it runs the start-up:
 // config.dat, the path boxes, the editor set-up, the first document and the version path.
-// Feature controllers find its controls by objectName and its actions by ActionId.
+// Feature controllers are handed the window and reach its controls through the typed
+// accessors below and its actions by ActionId.
 #pragma once
 
-#include "app/appstate.h"
-#include "app/config.h"
+#include "app/appservices.h"
+#include "app/features.h"
 #include "app/panelayout.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QMainWindow>
-#include <functional>
+#include <memory>
 
 class CodeEditor;
 class DocumentWorkspace;
@@ -22,22 +25,30 @@ class QAction;
 class QBoxLayout;
 class QComboBox;
 class QLineEdit;
+class QListView;
 class QMenu;
 class QTabWidget;
+class QTreeWidget;
 class SplitterBar;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    // `startDirectory` is where the data folder and config.dat live.
+    // The window of the run's services, which must outlive it.
+    explicit MainWindow(AppServices& services, QWidget* parent = nullptr);
+    // A window with services of its own, built on `startDirectory` (where the data folder and
+    // config.dat live), as main() would build them.
     MainWindow(Platform& platform, const QString& startDirectory, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    Platform& platform() const { return m_platform; }
-    AppState& state() { return m_state; }
-    Config& config() { return m_config; }
+    AppServices& services() const { return m_services; }
+    Platform& platform() const { return m_services.platform(); }
+    AppState& state() { return m_services.state(); }
+    Config& config() { return m_services.config(); }
     DocumentWorkspace* workspace() const { return m_workspace; }
     CodeEditor* editor() const { return m_editor; }
+    // The feature controllers, as installFeatures made them.
+    const Features& features() const { return m_features; }
 
     // The action with that ActionId (menu item, toolbar button or popup item).
     QAction* action(const char* id) const;
@@ -53,6 +64,14 @@ public:
     MainToolBar* toolBar1() const { return m_toolBar; }
     QTabWidget* leftPane() const { return m_leftPane; }     // "选择夹1"
     QTabWidget* bottomPane() const { return m_bottomPane; } // "分组框1"
+    QTreeWidget* commonTree() const { return m_commonTree; }        // "树_常用操作"
+    QTreeWidget* versionTree() const { return m_versionTree; }      // "树_版本目录"
+    QLineEdit* wordSearchBox() const { return m_wordSearch; }       // "搜索框"
+    QListView* wordList() const { return m_wordList; }              // "树_脚本词库"
+    QComboBox* versionPathBox() const { return m_versionCombo; }    // "编辑_版本路径"
+    QComboBox* engineBox() const { return m_engineCombo; }          // "组合_版本引擎"
+    QComboBox* materialPathBox() const { return m_materialCombo; }  // "组合_素材目录"
+    QLineEdit* chosenPathBox() const { return m_chosenPath; }       // "编辑框_自选路径"
     // A page of the bottom pane by its tab text ("系统配置", "常用操作", "游戏命令",
     // "手动开区", "复制游戏配置"); null for another text.
     QWidget* bottomPage(const QString& title) const;
@@ -61,12 +80,6 @@ public:
     // are empty and take whatever layout their feature gives them.
     QBoxLayout* bottomRow(const QString& page, int row) const;
     void addToRow(const QString& page, int row, QWidget* widget);
-
-    // Part of the start-up and of "浏览": takes the version path from "编辑_版本路径". The
-    // version tree installs its own operation here; until one is installed the path is
-    // stored in VersionPath and under "版本路径".
-    void setApplyVersionPath(std::function<void()> apply) { m_applyVersionPath = std::move(apply); }
-    void applyVersionPath();
 
     // Pane sizes and the layout of every pane for the current client size.
     const PaneSizes& paneSizes() const { return m_paneSizes; }
@@ -82,6 +95,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void start();
     void buildPanes();
     void buildSystemPage();
     void buildCommonPage();
@@ -91,12 +105,15 @@ private:
     void chooseFolder();
     void layoutPage(QWidget* page);
 
+    std::unique_ptr<AppServices> m_ownServices; // only when the window built its own
+    AppServices& m_services;
     Platform& m_platform;
-    AppState m_state;
-    Config m_config;
+    AppState& m_state;
+    Config& m_config;
     PaneSizes m_paneSizes;
     PaneLayout m_layout;
-    std::function<void()> m_applyVersionPath;
+    Features m_features;
+    QHash<QByteArray, QAction*> m_actions; // by ActionId
 
     Menus* m_menus = nullptr;
     MainToolBar* m_toolBar = nullptr;
@@ -112,6 +129,10 @@ private:
     QComboBox* m_engineCombo = nullptr;
     QComboBox* m_materialCombo = nullptr;
     QLineEdit* m_chosenPath = nullptr;
+    QTreeWidget* m_commonTree = nullptr;
+    QTreeWidget* m_versionTree = nullptr;
+    QLineEdit* m_wordSearch = nullptr;
+    QListView* m_wordList = nullptr;
     CodeEditor* m_editor = nullptr;
     DocumentWorkspace* m_workspace = nullptr;
     FileDropTarget* m_dropTarget = nullptr;

@@ -48,10 +48,11 @@ const QList<MenuSpec>& menuBarSpec()
     return spec;
 }
 
-QAction* addItem(QMenu* menu, QMainWindow* window, const Item& item)
+QAction* addItem(QMenu* menu, QMainWindow* window, ActionTable& actions, const Item& item)
 {
     auto* action = new QAction(QString::fromUtf8(item.text), window);
     action->setObjectName(QString::fromLatin1(item.id));
+    actions.insert(QByteArray(item.id), action);
     if (*item.shortcut)
         action->setShortcut(QKeySequence(QString::fromLatin1(item.shortcut)));
     menu->addAction(action);
@@ -67,17 +68,17 @@ QMenu* popup(QMainWindow* window, const char* name)
 
 } // namespace
 
-Menus::Menus(QMainWindow* window) : QObject(window)
+Menus::Menus(QMainWindow* window, ActionTable& actions) : QObject(window)
 {
     QMenuBar* bar = window->menuBar();
     for (const MenuSpec& spec : menuBarSpec()) {
         QMenu* menu = bar->addMenu(QString::fromUtf8(spec.title));
         for (const Item& item : spec.items)
-            addItem(menu, window, item);
+            addItem(menu, window, actions, item);
     }
     // Both pane toggles carry the tick that records whether their pane shows.
     for (const char* id : {ActionId::ToggleLeft, ActionId::ToggleBottom}) {
-        auto* toggle = window->findChild<QAction*>(QString::fromLatin1(id));
+        QAction* toggle = actions.value(QByteArray(id));
         toggle->setCheckable(true);
         toggle->setChecked(true);
     }
@@ -90,16 +91,16 @@ Menus::Menus(QMainWindow* window) : QObject(window)
                                         {TabCopyToMaterial, "复制文件到临时素材文件夹", ""},
                                         {TabAddToBatch, "添加到批量更新", ""},
                                         {TabAddAllToBatch, "添加所有文件到批量更新", ""}})
-        addItem(m_tabPopup, window, item);
+        addItem(m_tabPopup, window, actions, item);
 
     m_editorPopup = popup(window, "右键ziz");
     m_callJump = popup(window, "跳转CALL文件");
     m_txtJump = popup(window, "跳转TXT文件");
-    addItem(m_callJump, window, {JumpCallOpen, "打开此文档", ""});
-    addItem(m_txtJump, window, {JumpTxtOpen, "打开此文档", ""});
+    addItem(m_callJump, window, actions, {JumpCallOpen, "打开此文档", ""});
+    addItem(m_txtJump, window, actions, {JumpTxtOpen, "打开此文档", ""});
     m_editorPopup->addMenu(m_callJump);
     m_editorPopup->addMenu(m_txtJump);
 
     m_versionPopup = popup(window, "右键版本目录");
-    addItem(m_versionPopup, window, {VersionCopyToMaterial, "复制到临时素材目录", ""});
+    addItem(m_versionPopup, window, actions, {VersionCopyToMaterial, "复制到临时素材目录", ""});
 }

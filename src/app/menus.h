@@ -1,17 +1,25 @@
 // Menus: the main window's menu bar and its three popup menus ("右键文件子夹", "右键ziz",
 // "右键版本目录"). Every item is a QAction whose objectName is its ActionId and whose parent
-// is the window, so MainWindow::action finds it; what an item does is wired elsewhere.
+// is the window; the window's ActionTable holds it under that id for MainWindow::action.
+// What an item does is wired elsewhere.
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QObject>
 
+class QAction;
 class QMainWindow;
 class QMenu;
+
+// The window's named actions (menu items, popup items, the toolbar's own buttons) by ActionId.
+using ActionTable = QHash<QByteArray, QAction*>;
 
 class Menus : public QObject {
     Q_OBJECT
 public:
-    explicit Menus(QMainWindow* window);
+    // Adds every item to `actions`.
+    Menus(QMainWindow* window, ActionTable& actions);
 
     QMenu* tabPopup() const { return m_tabPopup; }         // "右键文件子夹"
     QMenu* editorPopup() const { return m_editorPopup; }   // "右键ziz"

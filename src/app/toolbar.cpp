@@ -67,7 +67,7 @@ QIcon switchIcon(const QIcon& base, int size)
 
 } // namespace
 
-MainToolBar::MainToolBar(QMainWindow* window) : QToolBar(window)
+MainToolBar::MainToolBar(QMainWindow* window, ActionTable& actions) : QToolBar(window)
 {
     setObjectName(QString::fromUtf8("工具条1"));
     setWindowTitle(QString::fromUtf8("工具条1"));
@@ -90,9 +90,10 @@ MainToolBar::MainToolBar(QMainWindow* window) : QToolBar(window)
         action->setIcon(iconFor(button, style()));
         if (button.ownAction) {
             action->setObjectName(QString::fromLatin1(button.id));
+            actions.insert(QByteArray(button.id), action);
         } else {
             action->setObjectName(QStringLiteral("toolbar.") + QString::fromLatin1(button.id));
-            QAction* target = window->findChild<QAction*>(QString::fromLatin1(button.id));
+            QAction* target = actions.value(QByteArray(button.id));
             Q_ASSERT(target);
             connect(action, &QAction::triggered, target, [target] { target->trigger(); });
             // A command its feature switched off is off here too.
@@ -103,7 +104,7 @@ MainToolBar::MainToolBar(QMainWindow* window) : QToolBar(window)
         addAction(action);
     }
 
-    QAction* useLibrary = window->findChild<QAction*>(QString::fromLatin1(ActionId::UseLibrary));
+    QAction* useLibrary = actions.value(QByteArray(ActionId::UseLibrary));
     useLibrary->setCheckable(true);
     useLibrary->setChecked(false);
     useLibrary->setIcon(switchIcon(useLibrary->icon(), iconSize().width()));

@@ -3,6 +3,8 @@
 // while off) and "管理词库" are actions of their own, wired by their feature.
 #pragma once
 
+#include "app/menus.h"
+
 #include <QToolBar>
 
 class QMainWindow;
@@ -12,8 +14,8 @@ class MainToolBar : public QToolBar {
 public:
     static constexpr int kPositions = 25;
 
-    // Needs the window's menu actions to exist already.
-    explicit MainToolBar(QMainWindow* window);
+    // Needs the window's menu actions in `actions` already; adds its own buttons' actions.
+    MainToolBar(QMainWindow* window, ActionTable& actions);
 
     // The action at a position (a separator's action for 2, 7, ...).
     QAction* at(int position) const;

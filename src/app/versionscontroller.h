@@ -5,6 +5,7 @@
 
 #include <QObject>
 
+class AppServices;
 class CommonTree;
 class MainWindow;
 class QComboBox;
@@ -13,13 +14,20 @@ class VersionTree;
 class VersionsController : public QObject {
     Q_OBJECT
 public:
-    explicit VersionsController(MainWindow& window);
+    VersionsController(MainWindow& window, AppServices& services);
 
-    // Takes the version path from "编辑_版本路径", stores it and rebuilds the version tree.
-    void ApplyVersionPath();
+    // Part of the start-up and of "浏览": takes the version path from "编辑_版本路径", stores
+    // it and rebuilds the version tree.
+    void takeVersionPath();
+    // Puts `path` into "编辑_版本路径" and applies it (a newly deployed empty server).
+    void useVersionPath(const QString& path);
 
     VersionTree* versionTree() const { return m_versionTree; }
     CommonTree* commonTree() const { return m_commonTree; }
+
+signals:
+    // "多区批量更新" in the common-operations tree.
+    void batchUpdateRequested();
 
 private:
     void browse();
@@ -28,6 +36,7 @@ private:
     void openScriptOrCreate(const QString& path);
 
     MainWindow& m_window;
+    AppServices& m_services;
     QComboBox* m_versionCombo = nullptr;
     QComboBox* m_materialCombo = nullptr;
     VersionTree* m_versionTree = nullptr;

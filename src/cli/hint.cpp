@@ -29,16 +29,20 @@ bool readWhole(const QString& path, QByteArray* content)
 // index is told apart by its header.
 bool loadIndex(const QString& path, HintIndex* index)
 {
-    QByteArray content;
-    if (!readWhole(path, &content))
-        return false;
-    if (HintIndex::IsPrepared(content)) {
+    QFile file(path);
+    char head[sizeof HintIndex::kPreparedMagic];
+    if (file.open(QIODevice::ReadOnly)
+        && file.read(head, sizeof head) == qint64(sizeof head)
+        && HintIndex::IsPrepared(QByteArray::fromRawData(head, sizeof head))) {
         QString error;
-        if (HintIndex::FromPrepared(content, index, &error))
+        if (HintIndex::ReadPreparedFile(path, index, &error))
             return true;
         cliError(QStringLiteral("korvane-cli hint: %1: %2").arg(path, error));
         return false;
     }
+    QByteArray content;
+    if (!readWhole(path, &content))
+        return false;
     int lineNumber = 0;
     for (QByteArray line : gbktext::SplitText(content, "\n")) {
         ++lineNumber;

@@ -26,6 +26,12 @@ QString windowsStyle(const QString& path)
     return out;
 }
 
+QString appendKeepingStyle(const QString& path, const QString& name)
+{
+    const bool slashes = path.contains(QLatin1Char('/')) && !path.contains(QLatin1Char('\\'));
+    return path + (slashes ? QLatin1Char('/') : QLatin1Char('\\')) + name;
+}
+
 QString join(const QString& folder, const QString& relative)
 {
     QString f = folder;

@@ -18,6 +18,10 @@ QString windowsStyle(const QString& path);
 // Joins a folder and a relative path written with "\" (with or without a leading one).
 QString join(const QString& folder, const QString& relative);
 
+// `path` followed by the component `name`, glued with the separator `path` already uses ("/"
+// only when it holds "/" and no "\"), for paths that are stored as the user wrote them.
+QString appendKeepingStyle(const QString& path, const QString& name);
+
 // Finds an existing file or folder whose path matches `path` component by component,
 // ignoring the case of ASCII letters, and returns it spelt as on disk (native form).
 // An exact match wins over one that differs in letter case. Empty when nothing exists.

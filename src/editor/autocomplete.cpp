@@ -20,8 +20,10 @@ bool isTakeKey(int key)
 } // namespace
 
 Autocomplete::Autocomplete(CodeEditor* editor, DocumentWorkspace* workspace, HintList* list,
-                           const HintIndex& index, QObject* parent)
-    : QObject(parent), m_editor(editor), m_list(list), m_index(index)
+                           const HintIndex& index, FirstPressLoader firstPressLoader,
+                           QObject* parent)
+    : QObject(parent), m_editor(editor), m_list(list), m_index(index),
+      m_firstPressLoader(std::move(firstPressLoader))
 {
     // characterTyped comes after the document's modified mark is set.
     connect(workspace, &DocumentWorkspace::characterTyped, this, [this] { onCharacterAdded(); });
@@ -137,8 +139,8 @@ void Autocomplete::attachSwitch(QAction* action)
 
 void Autocomplete::pressSwitch()
 {
-    if (!m_loaded && firstPressLoader) {
-        if (firstPressLoader())
+    if (!m_loaded && m_firstPressLoader) {
+        if (m_firstPressLoader())
             m_loaded = true;
         else
             m_dimmed = false; // the flip below leaves the switch off

@@ -21,20 +21,20 @@ public:
     // Where a hidden list goes: from the caret's position in the editor's client coordinates
     // to the list's top-left in its parent's coordinates.
     using Placement = std::function<QPoint(const QPoint& caret)>;
+    // Runs on the first press of the switch (and on later presses until it has succeeded):
+    // loads the word library into the index and says whether that worked. When it fails the
+    // switch ends off. Without one the switch only flips.
+    using FirstPressLoader = std::function<bool()>;
 
     Autocomplete(CodeEditor* editor, DocumentWorkspace* workspace, HintList* list,
-                 const HintIndex& index, QObject* parent = nullptr);
+                 const HintIndex& index, FirstPressLoader firstPressLoader = {},
+                 QObject* parent = nullptr);
 
     // Without a placement the list goes 20 pixels below the caret's top. Wherever the
     // placement puts it, the list stays inside its parent: where it would cross the bottom
     // edge it opens above the caret's line, where it would cross the right edge it opens to
     // the left of the caret.
     void setPlacement(Placement placement) { m_placement = std::move(placement); }
-
-    // Runs on the first press of the switch (and on later presses until it has succeeded):
-    // loads the word library into the index and says whether that worked. When it fails the
-    // switch ends off.
-    std::function<bool()> firstPressLoader;
 
     // The switch "使用词库". The action is unchecked, which its icon draws greyed, while the
     // switch has the dimmed look, and checked otherwise; it starts dimmed.
@@ -61,6 +61,7 @@ private:
     HintList* m_list;
     const HintIndex& m_index;
     Placement m_placement;
+    FirstPressLoader m_firstPressLoader;
     QPointer<QAction> m_switch;
     bool m_off = false;
     bool m_dimmed = true;

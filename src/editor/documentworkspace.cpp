@@ -161,7 +161,8 @@ void DocumentWorkspace::OpenInTab(const QString& path)
         // stored path texts no longer hold.
         const QString key = paths::windowsStyle(path).toUpper();
         for (int n = 1; n <= count(); ++n) {
-            if (m_docs.at(n - 1).pathText.toUpper() == key) {
+            const OpenDocument& open = m_docs.at(n - 1);
+            if (!open.untitled && open.pathText.toUpper() == key) {
                 m_tabs->setCurrentIndex(n);
                 return;
             }
@@ -172,10 +173,11 @@ void DocumentWorkspace::OpenInTab(const QString& path)
     documentio::LoadedFile file;
     if (path.isEmpty()) {
         doc.title = doc.pathText = untitledTitle();
+        doc.untitled = true;
     } else {
         doc.pathText = paths::windowsStyle(path);
         doc.title = doc.pathText.mid(doc.pathText.lastIndexOf(QLatin1Char('\\')) + 1);
-        file = documentio::Read(diskPath(doc.pathText));
+        file = documentio::Read(paths::native(path));
         doc.truncatedAtNul = file.heldNul;
     }
     doc.handle = m_editor->createDocument();
@@ -208,7 +210,7 @@ void DocumentWorkspace::CloseTab(int number)
         return;
     ++m_closeDepth;
     if (count() == 1) {
-        if (m_docs.first().title != untitledTitle()) {
+        if (!m_docs.first().untitled) {
             OpenInTab(QString());
             CloseTab(1);
         }
@@ -231,7 +233,7 @@ void DocumentWorkspace::RefreshCaptions()
 {
     // Only position 1 is looked at; while a close is under way the rule waits for its end,
     // so one record is never closed twice from the tab changes the close causes.
-    if (m_closeDepth == 0 && count() >= 2 && m_docs.first().title == untitledTitle()
+    if (m_closeDepth == 0 && count() >= 2 && m_docs.first().untitled
         && !m_docs.first().modified) {
         CloseTab(1);
         return; // CloseTab refreshed the captions once it was done
@@ -264,7 +266,7 @@ void DocumentWorkspace::onSavePoint(bool modified)
 
 QString DocumentWorkspace::shownPath(const OpenDocument& doc)
 {
-    return doc.pathText == untitledTitle() ? doc.pathText : paths::native(doc.pathText);
+    return doc.untitled ? doc.pathText : paths::native(doc.pathText);
 }
 
 void DocumentWorkspace::onCurrentChanged(int index)
@@ -374,7 +376,7 @@ bool DocumentWorkspace::save()
     const OpenDocument doc = m_docs.at(n - 1);
     const QString content = QString::fromUtf8(m_editor->textUtf8());
 
-    if (doc.title != untitledTitle()) {
+    if (!doc.untitled) {
         if (doc.truncatedAtNul) {
             tell(text::refusedCutAtNul(shownPath(doc)));
             return false;
@@ -413,7 +415,7 @@ void DocumentWorkspace::saveAs()
     const OpenDocument doc = m_docs.at(n - 1);
     // The dialog starts in the folder of the file being saved under another name.
     QString start = u8(text::kSaveName);
-    if (doc.title != untitledTitle()) {
+    if (!doc.untitled) {
         const QString folder = QFileInfo(diskPath(doc.pathText)).absolutePath();
         if (QFileInfo(folder).isDir())
             start = QDir(folder).filePath(start);
@@ -435,7 +437,7 @@ void DocumentWorkspace::closeCurrent() { closeTabAsking(currentNumber()); }
 
 void DocumentWorkspace::closeTabAsking(int number)
 {
-    if (number < 1 || number > count() || (count() == 1 && m_docs.first().title == untitledTitle()))
+    if (number < 1 || number > count() || (count() == 1 && m_docs.first().untitled))
         return; // nothing would close: no question either
     if (!m_docs.at(number - 1).modified) {
         CloseTab(number);
@@ -472,7 +474,7 @@ void DocumentWorkspace::closeAll()
             return;
         CloseTab(currentNumber());
     }
-    if (count() == 1 && m_docs.first().title != untitledTitle()) {
+    if (count() == 1 && !m_docs.first().untitled) {
         if (!confirmClose(1))
             return;
         CloseTab(1);

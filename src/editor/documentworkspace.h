@@ -25,6 +25,7 @@ struct OpenDocument {
     CodeEditor::DocHandle handle = nullptr;
     QString title;          // file name, or "新建文件"
     QString pathText;       // full path with "\" separators, or "新建文件"
+    bool untitled = false;  // never saved: a file named "新建文件" is not untitled
     bool modified = false;  // the "*" mark: the document differs from its save point
     long caret = 0;         // caret kept while another tab is current
     bool truncatedAtNul = false; // the file held a zero byte: never written back
@@ -44,7 +45,9 @@ public:
     QTabWidget* tabs() const { return m_tabs; }
 
     // Opens `path` in a new tab, or brings its tab forward when it is open already (compared
-    // ignoring letter case); an empty path opens a new untitled document.
+    // ignoring letter case); an empty path opens a new untitled document. `path` is the file
+    // as it is on disk (the trees and navigation resolve letter case before they hand it
+    // over); it is read as given.
     void OpenInTab(const QString& path);
     // 1-based; drops the document without asking (the commands below ask first). The only
     // document is replaced by an untitled one; an untitled only document stays.

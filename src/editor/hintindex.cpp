@@ -3,6 +3,8 @@
 #include "common/gbktext.h"
 #include "common/pinyin.h"
 
+#include <QFile>
+
 #include <cstring>
 
 namespace {
@@ -200,15 +202,38 @@ void appendArray(QByteArray& out, const std::vector<T>& v)
     out.append(reinterpret_cast<const char*>(v.data()), qsizetype(v.size() * sizeof(T)));
 }
 
-template <typename T>
-bool takeArray(const QByteArray& in, qsizetype& pos, uint64_t count, std::vector<T>& v)
+// Where a prepared index is read from: bytes in memory, or a file read straight into the
+// index's arrays (no copy of the whole file in between).
+struct MemorySource {
+    const QByteArray& bytes;
+    qsizetype pos = 0;
+    uint64_t remaining() const { return uint64_t(bytes.size() - pos); }
+    bool read(void* into, uint64_t size)
+    {
+        if (size > remaining())
+            return false;
+        std::memcpy(into, bytes.constData() + pos, std::size_t(size));
+        pos += qsizetype(size);
+        return true;
+    }
+};
+
+struct FileSource {
+    QFile& file;
+    uint64_t remaining() const { return uint64_t(file.size() - file.pos()); }
+    bool read(void* into, uint64_t size)
+    {
+        return size <= remaining() && file.read(static_cast<char*>(into), qint64(size)) == qint64(size);
+    }
+};
+
+template <typename T, typename Source>
+bool takeArray(Source& in, uint64_t count, std::vector<T>& v)
 {
-    if (count > uint64_t(in.size() - pos) / sizeof(T))
+    if (count > in.remaining() / sizeof(T))
         return false;
     v.resize(std::size_t(count));
-    std::memcpy(v.data(), in.constData() + pos, std::size_t(count) * sizeof(T));
-    pos += qsizetype(count * sizeof(T));
-    return true;
+    return in.read(v.data(), count * sizeof(T));
 }
 
 } // namespace
@@ -242,30 +267,47 @@ bool HintIndex::IsPrepared(const QByteArray& bytes)
 
 bool HintIndex::FromPrepared(const QByteArray& bytes, HintIndex* into, QString* error)
 {
+    MemorySource source{bytes};
+    return readPrepared(source, into, error);
+}
+
+bool HintIndex::ReadPreparedFile(const QString& path, HintIndex* into, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    FileSource source{file};
+    return readPrepared(source, into, error);
+}
+
+template <typename Source>
+bool HintIndex::readPrepared(Source& source, HintIndex* into, QString* error)
+{
     const auto refuse = [error](const char* why) {
         if (error)
             *error = QString::fromUtf8(why);
         return false;
     };
-    if (!IsPrepared(bytes))
+    char magic[sizeof kPreparedMagic];
+    if (!source.read(magic, sizeof magic) || std::memcmp(magic, kPreparedMagic, sizeof magic) != 0)
         return refuse("not a prepared hint index");
-    qsizetype pos = sizeof kPreparedMagic;
     PreparedCounts counts;
-    if (bytes.size() - pos < qsizetype(sizeof counts))
+    if (!source.read(&counts, sizeof counts))
         return refuse("the prepared hint index is cut short");
-    std::memcpy(&counts, bytes.constData() + pos, sizeof counts);
-    pos += sizeof counts;
     if (counts.layout != layoutCheck())
         return refuse("the prepared hint index was made on another kind of machine");
     HintIndex index;
-    if (!takeArray(bytes, pos, counts.entries, index.m_heads)
-        || !takeArray(bytes, pos, counts.entries, index.m_prepared)
-        || !takeArray(bytes, pos, counts.bytes, index.m_bytes)
-        || !takeArray(bytes, pos, counts.codes, index.m_codes)
-        || !takeArray(bytes, pos, counts.entries, index.m_wordRefs)
-        || !takeArray(bytes, pos, counts.words, index.m_words))
+    if (!takeArray(source, counts.entries, index.m_heads)
+        || !takeArray(source, counts.entries, index.m_prepared)
+        || !takeArray(source, counts.bytes, index.m_bytes)
+        || !takeArray(source, counts.codes, index.m_codes)
+        || !takeArray(source, counts.entries, index.m_wordRefs)
+        || !takeArray(source, counts.words, index.m_words))
         return refuse("the prepared hint index is cut short");
-    if (pos != bytes.size())
+    if (source.remaining() != 0)
         return refuse("the prepared hint index has bytes after its end");
     // Every place an entry points to must lie inside its array, so a damaged file can give
     // wrong words but never a read outside the index.

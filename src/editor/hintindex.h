@@ -34,6 +34,8 @@ public:
     // Reads a prepared form back; false (and `into` untouched) when it is not one, comes from
     // another kind of machine or is cut short or damaged, with `error` saying which.
     static bool FromPrepared(const QByteArray& bytes, HintIndex* into, QString* error = nullptr);
+    // The same from a file, read straight into the index.
+    static bool ReadPreparedFile(const QString& path, HintIndex* into, QString* error = nullptr);
     static constexpr char kPreparedMagic[8] = {'K', 'V', 'H', 'I', 'N', 'T', '\x01', '\n'};
 
 private:
@@ -69,6 +71,8 @@ private:
     };
     HintEntry entryAt(std::size_t entry) const;
     static uint32_t layoutCheck();
+    template <typename Source>
+    static bool readPrepared(Source& source, HintIndex* into, QString* error);
 
     std::vector<Word> m_wordRefs;
     std::vector<char> m_words;

@@ -171,7 +171,13 @@ QString OpenPath(const QByteArray& target)
 bool OpenJumpTarget(Platform& platform, const QByteArray& target,
                     const std::function<void(const QString&)>& openInTab, QWidget* parent)
 {
-    const QString path = paths::windowsStyle(gbk::decode(target));
+    return OpenFileOrCreate(platform, gbk::decode(target), openInTab, parent);
+}
+
+bool OpenFileOrCreate(Platform& platform, const QString& pathText,
+                      const std::function<void(const QString&)>& openInTab, QWidget* parent)
+{
+    const QString path = paths::windowsStyle(pathText);
     const QString existing = paths::resolveExisting(path);
     if (!existing.isEmpty()) {
         openInTab(existing);
@@ -180,7 +186,8 @@ bool OpenJumpTarget(Platform& platform, const QByteArray& target,
     // On a case-sensitive file system the target would miss the real folders when spelt
     // otherwise; what is created goes inside the folders that exist, spelt as they are.
     const Platform::Answer answer = platform.message(
-        OpenPath(target) + QString::fromUtf8("不存在，是否创建"), Platform::defaultCaption(),
+        paths::resolveExistingPrefix(path) + QString::fromUtf8("不存在，是否创建"),
+        Platform::defaultCaption(),
         Platform::Buttons::YesNo, Platform::Icon::None, parent);
     if (answer != Platform::Answer::Yes)
         return false;
@@ -192,7 +199,8 @@ bool OpenJumpTarget(Platform& platform, const QByteArray& target,
     const qsizetype lastBackslash = path.lastIndexOf(QLatin1Char('\\'));
     if (lastBackslash >= 0)
         EnsureDirectory(path.left(lastBackslash + 1));
-    const QString created = OpenPath(target);
+    // Looked up again: the folders may have changed while the question was open.
+    const QString created = paths::resolveExistingPrefix(path);
     QFile file(created);
     // A creation failure is not reported: the file is opened all the same, as an empty document.
     if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))

@@ -62,4 +62,10 @@ bool OpenJumpTarget(Platform& platform, const QByteArray& target,
                     const std::function<void(const QString&)>& openInTab,
                     QWidget* parent = nullptr);
 
+// The same for a path the program already holds as text (native or with "\" separators),
+// such as a script shortcut of the common-operations tree: no detour through GBK bytes.
+bool OpenFileOrCreate(Platform& platform, const QString& path,
+                      const std::function<void(const QString&)>& openInTab,
+                      QWidget* parent = nullptr);
+
 } // namespace navigation

@@ -50,7 +50,7 @@ const char* findBytes(const char* hay, qsizetype hayLen, const char* needle, qsi
 // keeps the walk back short when candidates lie in a long run of two-byte characters.
 class BoundaryCheck {
 public:
-    explicit BoundaryCheck(const char* data) : m_data(data) {}
+    BoundaryCheck(const char* data, qsizetype knownBoundary) : m_data(data), m_sync(knownBoundary) {}
 
     bool at(qsizetype pos)
     {
@@ -64,7 +64,7 @@ public:
 
 private:
     const char* m_data;
-    qsizetype m_sync = 0;
+    qsizetype m_sync;
 };
 
 } // namespace
@@ -79,12 +79,13 @@ GbkLiteralSearcher::GbkLiteralSearcher(const QByteArray& literal, bool ignoreCas
 
 qsizetype GbkLiteralSearcher::indexIn(const char* data, qsizetype size, qsizetype from) const
 {
-    return search(data, size, from, true);
+    return search(data, size, from, true, false);
 }
 
-qsizetype GbkLiteralSearcher::indexInText(const char* data, qsizetype length, qsizetype from) const
+qsizetype GbkLiteralSearcher::indexInText(const char* data, qsizetype length, qsizetype from,
+                                          bool fromIsBoundary) const
 {
-    return search(data, length, from, false);
+    return search(data, length, from, false, fromIsBoundary);
 }
 
 qsizetype GbkLiteralSearcher::textLength(const char* data, qsizetype size)
@@ -94,12 +95,12 @@ qsizetype GbkLiteralSearcher::textLength(const char* data, qsizetype size)
 }
 
 qsizetype GbkLiteralSearcher::search(const char* data, qsizetype size, qsizetype from,
-                                     bool cutAtZero) const
+                                     bool cutAtZero, bool fromIsBoundary) const
 {
     const qsizetype len = m_literal.size();
     if (len == 0 || !data || from < 0 || from >= size || m_literal.contains('\0'))
         return -1;
-    BoundaryCheck boundary(data);
+    BoundaryCheck boundary(data, fromIsBoundary ? from : 0);
     // The text ends at its first zero byte; it is looked for only as far as a match needs.
     qsizetype zeroScanned = 0;
     const auto endsBeforeZero = [&](qsizetype end) {
@@ -126,8 +127,8 @@ qsizetype GbkLiteralSearcher::search(const char* data, qsizetype size, qsizetype
     }
 
     // Without case: scan for a byte of the literal that compares exactly (the last one, as the
-    // first bytes of words are the commonest), or for the first byte in either case when the
-    // literal is all letters; then compare the rest.
+    // first bytes of words are the commonest); when the literal is all letters, for its least
+    // common letter in both cases, the two scans taking turns. Then compare the rest.
     const char* literal = m_literal.constData();
     const char* folded = m_folded.constData();
     const char* foldable = m_foldable.constData();
@@ -142,18 +143,37 @@ qsizetype GbkLiteralSearcher::search(const char* data, qsizetype size, qsizetype
     qsizetype anchor = len - 1;
     while (anchor >= 0 && foldable[anchor])
         --anchor;
+    if (anchor < 0) {
+        // Letters by how often they start or fill script words, rarest first.
+        static const char rarity[] = "qjzxkvbwyfgpmhdulcnsroaite";
+        qsizetype best = 0;
+        for (qsizetype i = 1; i < len; ++i) {
+            if (std::strchr(rarity, folded[i]) < std::strchr(rarity, folded[best]))
+                best = i;
+        }
+        anchor = best;
+    }
+    const char want = foldable[anchor] ? folded[anchor] : literal[anchor];
+    const char other = foldable[anchor] ? char(want - 'a' + 'A') : want;
+    // The next place of each case of the anchor byte at or after a position; -2 before the
+    // first look, -1 when there is none.
+    qsizetype nextWant = -2, nextOther = -2;
+    const auto nextOf = [&](char c, qsizetype& cached, qsizetype start) {
+        if (cached != -1 && cached < start) {
+            const qsizetype span = size - len + 1 + anchor - start;
+            const void* hit = span > 0 ? std::memchr(data + start, c, size_t(span)) : nullptr;
+            cached = hit ? static_cast<const char*>(hit) - data : -1;
+        }
+        return cached;
+    };
     qsizetype at = from;
     while (at + len <= size) {
-        if (anchor >= 0) {
-            const void* hit = std::memchr(data + at + anchor, literal[anchor],
-                                          size_t(size - len + 1 - at));
-            if (!hit)
-                return -1;
-            at = static_cast<const char*>(hit) - data - anchor;
-        } else if (lowerAscii(data[at]) != folded[0]) {
-            ++at;
-            continue;
-        }
+        const qsizetype start = at + anchor;
+        const qsizetype w = nextOf(want, nextWant, start);
+        const qsizetype o = other == want ? -1 : nextOf(other, nextOther, start);
+        if (w < 0 && o < 0)
+            return -1;
+        at = (w < 0 ? o : o < 0 ? w : std::min(w, o)) - anchor;
         if (matchesAt(at) && boundary.at(at))
             return endsBeforeZero(at + len) ? at : -1;
         ++at;

@@ -28,8 +28,10 @@ public:
 
     // The same on a text already cut at its first zero byte (no zero in [data, data + length)),
     // for going through every match of one buffer: indexIn looks for the zero byte from the
-    // start of the buffer on each call, this does not.
-    qsizetype indexInText(const char* data, qsizetype length, qsizetype from = 0) const;
+    // start of the buffer on each call, this does not. With `fromIsBoundary` (`from` is known to
+    // start a character, as the end of the previous match does), nothing before `from` is read.
+    qsizetype indexInText(const char* data, qsizetype length, qsizetype from = 0,
+                          bool fromIsBoundary = false) const;
 
     // Where the text in [data, data + size) ends: its first zero byte, or `size`.
     static qsizetype textLength(const char* data, qsizetype size);
@@ -38,7 +40,8 @@ public:
     bool ignoresCase() const { return m_ignoreCase; }
 
 private:
-    qsizetype search(const char* data, qsizetype size, qsizetype from, bool cutAtZero) const;
+    qsizetype search(const char* data, qsizetype size, qsizetype from, bool cutAtZero,
+                     bool fromIsBoundary) const;
 
     QByteArray m_literal;
     QByteArray m_folded;  // the literal lower-cased, with ignoreCase

@@ -1,12 +1,12 @@
 // Autocomplete in the main window: the hint list floats over the window below the caret, the
-// switch is the toolbar's "使用词库", and the word library reaches the index through the
-// controller.
+// switch is the toolbar's "使用词库", and the run's index feeds the list.
 #include "app/actionids.h"
 #include "app/autocompletecontroller.h"
 #include "app/mainwindow.h"
 #include "editor/autocomplete.h"
 #include "editor/codeeditor.h"
 #include "editor/hintlist.h"
+#include "remote/wordentry.h"
 #include "support/scriptedplatform.h"
 
 #include <QAction>
@@ -17,8 +17,6 @@ class AutocompleteControllerTest : public QObject {
     Q_OBJECT
 
 private slots:
-    // In the main window: the list floats over the window below the caret, the switch is the
-    // toolbar's "使用词库", and the word library reaches the index through the controller.
     void theMainWindowCarriesTheListAndTheSwitch()
     {
         QTemporaryDir start;
@@ -28,8 +26,7 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-        AutocompleteController* controller = AutocompleteController::of(window);
-        QVERIFY(controller);
+        QVERIFY(window.features().autocomplete);
         auto* list = window.findChild<HintList*>(QString::fromUtf8("提示列表框"));
         QVERIFY(list);
         QCOMPARE(list->parentWidget(), &window);
@@ -38,14 +35,14 @@ private slots:
         QVERIFY(useLibrary);
         QVERIFY(!useLibrary->isChecked());
 
-        controller->autocomplete()->firstPressLoader = [controller] {
-            controller->hintIndex().Add("GIVE", 1);
-            controller->hintIndex().Add("GIVEGOLD", 1);
-            return true;
-        };
+        // A library the run has loaded already: the first press takes it as it is.
+        AppServices& services = window.services();
+        services.wordLibrary().append(WordEntry{"1", "GOM", "1", "GIVE", ""});
+        services.hintIndex().Add("GIVE", 1);
+        services.hintIndex().Add("GIVEGOLD", 1);
         useLibrary->trigger();
         QVERIFY(useLibrary->isChecked());
-        QCOMPARE(controller->hintIndex().size(), 2);
+        QVERIFY(platform.messageTexts().isEmpty());
 
         CodeEditor* editor = window.editor();
         editor->setFocus();

@@ -79,7 +79,7 @@ private slots:
         const QList<QLabel*> panes = status->findChildren<QLabel*>();
         QCOMPARE(panes.size(), 1);
         QCOMPARE(panes.first()->width(), 500);
-        QVERIFY(panes.first()->text().contains(SiteInfo::websiteAddress(window->state().dataDirectory)));
+        QVERIFY(panes.first()->text().contains(RemoteSettings::load(window->state().dataDirectory).websiteUrl));
         QCOMPARE(window->size(), QSize(923, 614));
     }
 

@@ -10,6 +10,7 @@
 #include "remote/contentlistwindow.h"
 #include "support/named.h"
 #include "support/scriptedplatform.h"
+#include "support/testfiles.h"
 #include "versions/commontree.h"
 #include "versions/versionfixture.h"
 #include "versions/versiontree.h"
@@ -51,20 +52,14 @@ private:
     std::unique_ptr<MainWindow> start()
     {
         QDir().mkpath(m_dir->path() + u8("/Korvane传奇编辑器"));
-        QFile f(configPath());
-        f.open(QIODevice::WriteOnly);
-        f.write(gbk::encode(u8("[配置文件]\r\n版本路径=") + m_version->root() + u8("\r\n所属引擎=GEE\r\n临时素材路径=")
-                            + materialPath()));
-        f.close();
+        writeBytes(configPath(), gbk::encode(u8("[配置文件]\r\n版本路径=") + m_version->root()
+                                             + u8("\r\n所属引擎=GEE\r\n临时素材路径=") + materialPath()));
         auto window = std::make_unique<MainWindow>(m_platform, m_dir->path());
         settle(*window);
         return window;
     }
 
-    static VersionsController* controller(MainWindow& w)
-    {
-        return w.findChild<VersionsController*>(QStringLiteral("versionsController"));
-    }
+    static VersionsController* controller(MainWindow& w) { return w.features().versions; }
 
     static void settle(MainWindow& w)
     {

@@ -95,7 +95,7 @@ private slots:
         auto* status = m_window->statusBar()->findChild<QLabel*>(u8("statusAccount"));
         QVERIFY(status);
         QCOMPARE(status->text(), u8("账号：gold"));
-        QCOMPARE(AccountController::of(*m_window)->account().uid, QByteArray("5"));
+        QCOMPARE(m_window->services().account().uid, QByteArray("5"));
         manage->trigger();
         QCOMPARE(m_platform.messageTexts().size(), 2);
         QVERIFY(!adminWindow());
@@ -187,7 +187,7 @@ private slots:
         QVERIFY(view && search);
         QCOMPARE(view->model()->rowCount(), 0);
 
-        WordLibraryController* words = WordLibraryController::of(*m_window);
+        WordLibraryController* words = m_window->features().wordLibrary;
         QVERIFY(words->loadOnFirstPress());
         const int published = m_site->value("SELECT COUNT(*) FROM `dy_jiaobenciku_field` WHERE `suoshukaifang` = 0").toInt();
         QCOMPARE(words->library().size(), published);
@@ -218,7 +218,8 @@ private slots:
     void useLibrarySwitchLoadsOnceAndOffersTheEnginesCommands()
     {
         QAction* useLibrary = m_window->action(ActionId::UseLibrary);
-        AutocompleteController* ac = AutocompleteController::of(*m_window);
+        AutocompleteController* ac = m_window->features().autocomplete;
+        const HintIndex& index = m_window->services().hintIndex();
         QVERIFY(useLibrary && ac);
         QVERIFY(!useLibrary->isChecked()); // dimmed at start
         QCOMPARE(m_window->state().engineKind, u8("GOM"));
@@ -229,7 +230,7 @@ private slots:
         QVERIFY(m_platform.messageTexts().isEmpty());
         const int offered = m_site->value("SELECT COUNT(*) FROM `dy_jiaobenciku_field` WHERE `suoshukaifang` = 0 "
                                           "AND `suoshuyinqing` IN ('GOM', '通用')").toInt();
-        QCOMPARE(ac->hintIndex().size(), offered);
+        QCOMPARE(index.size(), offered);
 
         CodeEditor* editor = m_window->editor();
         editor->setFocus();
@@ -249,7 +250,7 @@ private slots:
         QVERIFY(ac->autocomplete()->AutocompleteOff());
         useLibrary->trigger();
         QVERIFY(useLibrary->isChecked());
-        QCOMPARE(ac->hintIndex().size(), offered);
+        QCOMPARE(index.size(), offered);
     }
 
     void failedLoadSaysSoAndLeavesTheSwitchOff()
@@ -261,8 +262,8 @@ private slots:
         useLibrary->trigger();
         QCOMPARE(m_platform.messageTexts(), QStringList{u8("远程词库连接失败")});
         QVERIFY(!useLibrary->isChecked());
-        QVERIFY(AutocompleteController::of(*m_window)->autocomplete()->AutocompleteOff());
-        QVERIFY(WordLibraryController::of(*m_window)->library().isEmpty());
+        QVERIFY(m_window->features().autocomplete->autocomplete()->AutocompleteOff());
+        QVERIFY(m_window->services().wordLibrary().isEmpty());
         // The next press tries again.
         useLibrary->trigger();
         QCOMPARE(m_platform.messageTexts().size(), 2);

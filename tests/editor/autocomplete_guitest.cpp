@@ -29,6 +29,8 @@ class AutocompleteTest : public QObject {
         HintList* list = nullptr;
         HintIndex index;
         std::unique_ptr<Autocomplete> autocomplete;
+        // What the first press of the switch runs; none: the switch only flips.
+        std::function<bool()> loader;
 
         Fixture()
         {
@@ -45,7 +47,9 @@ class AutocompleteTest : public QObject {
                      {"GIVE", 1}, {"GIVEGOLD", 1}, {"giveex", 3}, {"TAKE", 2}, {"中文", 2},
                      {"CHECKLEVEL", 2}})
                 index.Add(gbk::lit(word), kind);
-            autocomplete = std::make_unique<Autocomplete>(editor, workspace, list, index);
+            autocomplete = std::make_unique<Autocomplete>(editor, workspace, list, index, [this] {
+                return loader ? loader() : true;
+            });
             window.resize(700, 500);
             window.show();
             window.activateWindow();
@@ -293,7 +297,7 @@ private slots:
         action.setCheckable(true);
         int loads = 0;
         bool loadWorks = false;
-        f.autocomplete->firstPressLoader = [&] {
+        f.loader = [&] {
             ++loads;
             return loadWorks;
         };

@@ -435,6 +435,35 @@ private slots:
         QCOMPARE(w->ws->windowCaption(), caption(target, 1, 1));
     }
 
+    // A real file that happens to be called "新建文件" is a file like any other: it keeps its
+    // tab when another file opens, saves in place without asking for a name, and closes.
+    void aFileNamedLikeTheUntitledDocumentIsAnOrdinaryFile()
+    {
+        const QString path = file(u8("新建文件"), "kept");
+        w->ws->OpenInTab(path);
+        QCOMPARE(w->ws->count(), 1); // the spare untitled tab made way
+        QCOMPARE(w->ws->currentTitle(), u8("新建文件"));
+        QVERIFY(!w->ws->document(1).untitled);
+
+        w->ws->OpenInTab(file(u8("other.txt"), "other"));
+        QCOMPARE(w->ws->count(), 2);
+        QCOMPARE(w->ws->document(1).pathText, pathText(path));
+
+        w->tabs->setCurrentIndex(1);
+        type(u8("x"));
+        w->platform.clear();
+        QVERIFY(w->ws->save());
+        QVERIFY(w->platform.calls.isEmpty()); // no "save as" dialog
+        const QByteArray saved = readBytes(path);
+        QCOMPARE(saved.size(), 5);
+        QVERIFY(saved.contains("kept") && saved.contains('x'));
+
+        w->ws->CloseTab(2);
+        w->ws->closeCurrent(); // the only document, not untitled: it closes
+        QCOMPARE(w->ws->count(), 1);
+        QVERIFY(w->ws->document(1).untitled);
+    }
+
     void unchangedScriptIsSavedByteForByte()
     {
         const QByteArray original = readBytes(QStringLiteral(KORVANE_TEST_DATA "/doc_script_gbk.txt"));
@@ -539,6 +568,15 @@ private slots:
                  qPrintable(texts.first()));
         QVERIFY(modified(1));
         QCOMPARE(tabCaption(1), u8("a.txt*"));
+
+        // An untitled document keeps its mark as well, so closing it still asks first.
+        w->ws->OpenInTab(QString());
+        type(u8("c"));
+        const int untitled = w->ws->currentNumber();
+        w->platform.fileAnswers << dir->filePath(u8("gone/b.txt"));
+        QVERIFY(!w->ws->save());
+        QVERIFY(modified(untitled));
+        QVERIFY2(tabCaption(untitled).endsWith(u8("*")), qPrintable(tabCaption(untitled)));
     }
 
     void characterGbkCannotHoldIsRefusedWithItsLine()

@@ -91,6 +91,47 @@ TEST(GbkLiteralSearcher, AgreesWithTheReferenceOnRandomTexts)
     }
 }
 
+// Every match left to right, the way replacing goes: after a match the walk goes on right
+// after it, as from the start of a character.
+QList<qsizetype> referenceMatches(const QByteArray& text, const QByteArray& literal, bool ignoreCase)
+{
+    // Aligned on a character start, the text's characters are the literal's, so folding the
+    // piece on its own folds exactly its one-byte letters.
+    const QByteArray l = ignoreCase ? gbktext::AsciiLower(literal) : literal;
+    QList<qsizetype> out;
+    for (qsizetype pos = 0; pos < text.size();) {
+        const QByteArray piece = text.mid(pos, literal.size());
+        if ((ignoreCase ? gbktext::AsciiLower(piece) : piece) == l) {
+            out.append(pos);
+            pos += l.size();
+        } else {
+            pos += gbktext::charLength(text, pos);
+        }
+    }
+    return out;
+}
+
+// Going through a buffer match by match, each search starting where the last match ended.
+TEST(GbkLiteralSearcher, EveryMatchOfATextInTurn)
+{
+    const QByteArray alphabet = QByteArray("aAbB\x80\x81\x82", 7);
+    TextMaker maker(7);
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray text = maker.text(20 + maker.pick(200), alphabet);
+        text.replace('\0', '\n');
+        const QByteArray literal = maker.text(1 + maker.pick(2), alphabet).replace('\0', 'a');
+        const bool ignoreCase = maker.pick(2) == 0;
+        const GbkLiteralSearcher searcher(literal, ignoreCase);
+        const QList<qsizetype> expected = referenceMatches(text, literal, ignoreCase);
+        QList<qsizetype> got;
+        for (qsizetype at = searcher.indexInText(text.constData(), text.size()); at >= 0;
+             at = searcher.indexInText(text.constData(), text.size(), at + literal.size(), true))
+            got.append(at);
+        ASSERT_EQ(got, expected) << "text " << text.toHex().constData() << " literal "
+                                 << literal.toHex().constData() << " ignoreCase " << ignoreCase;
+    }
+}
+
 TEST(GbkLiteralSearcher, CharacterBoundariesAndTheEndOfTheText)
 {
     const struct {
