@@ -449,3 +449,7 @@ INSERT INTO `pp_cms_products` (`id`, `cid`, `title`, `pic`, `down_pan`, `intro`,
 INSERT INTO `pp_cms_book` (`cid`, `id`, `order_id`, `pid`, `uid`) VALUES
 (18, 1, 'KVD100001', 32, 5),
 (18, 2, 'KVD100002', 36, 3);
+
+-- Store: a product whose title holds blanks and whose description runs over several lines.
+INSERT INTO `pp_cms_products` (`id`, `cid`, `title`, `pic`, `down_pan`, `intro`, `price`) VALUES
+(38, 22, '裁决之杖 全套外观 (高清)', '/uploads/pro/38.jpg', '@HTTP@/store/caijue.zip', '裁决之杖内观、外观\r\n含攻击特效\r\n适用 1.76 与 1.80 版本', 3.00);

@@ -2,14 +2,18 @@
 
 #include "app/accountcontroller.h"
 #include "app/autocompletecontroller.h"
+#include "app/deploycontroller.h"
 #include "app/editcommandscontroller.h"
+#include "app/findfilescontroller.h"
 #include "app/mainwindow.h"
 #include "app/networktoolscontroller.h"
 #include "app/scripteditorcontroller.h"
 #include "app/servercopycontroller.h"
+#include "app/storeopener.h"
 #include "app/textutilcontroller.h"
 #include "app/versionscontroller.h"
 #include "app/wordlibrarycontroller.h"
+#include "remote/helpertools.h"
 
 Features installFeatures(MainWindow& window, AppServices& services)
 {
@@ -28,6 +32,16 @@ Features installFeatures(MainWindow& window, AppServices& services)
     QObject::connect(f.versions, &VersionsController::batchUpdateRequested, serverCopy,
                      &ServerCopyController::openBatchUpdate);
     f.account = new AccountController(window, services);
+    VersionsController* versions = f.versions;
+    auto* deploy = new DeployController(
+        window, {[&services](const QString& name) { services.helperTools().RunHelperTool(name); },
+                 [versions](const QString& path) { versions->useVersionPath(path); },
+                 [versions] { versions->takeVersionPath(); }});
+    QObject::connect(deploy, &DeployController::signInRequested, f.account, &AccountController::openSignIn);
+    new FindFilesController(window);
+    AppServices* run = &services;
+    QObject::connect(f.account, &AccountController::signedIn, f.account,
+                     [&window, run] { OpenStoreWindow(window, *run); });
     f.scriptEditor = new ScriptEditorController(window, services, f.autocomplete->hintList());
     return f;
 }

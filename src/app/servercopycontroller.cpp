@@ -4,6 +4,7 @@
 #include "app/mainwindow.h"
 #include "common/paths.h"
 #include "common/platform.h"
+#include "common/u8.h"
 #include "editor/documentworkspace.h"
 #include "versions/batchupdate.h"
 #include "versions/batchupdatewindow.h"
@@ -12,12 +13,6 @@
 
 #include <QAction>
 #include <QVBoxLayout>
-
-namespace {
-
-QString u8(const char* text) { return QString::fromUtf8(text); }
-
-} // namespace
 
 ServerCopyController::ServerCopyController(MainWindow& window, VersionTree* versionTree)
     : QObject(&window), m_window(window), m_versionTree(versionTree),
@@ -41,7 +36,7 @@ ServerCopyController::ServerCopyController(MainWindow& window, VersionTree* vers
     on(TabAddAllToBatch, [this] { AddAllDocumentsToBatch(); });
     on(TabCopyToMaterial, [this] {
         const DocumentWorkspace* docs = m_window.workspace();
-        if (docs && docs->currentNumber() > 0 && docs->currentPathText() != DocumentWorkspace::untitledTitle())
+        if (docs && docs->currentNumber() > 0 && !docs->document(docs->currentNumber()).untitled)
             CopyToMaterialFolder(docs->currentPathText());
         else
             m_window.platform().message(u8("当前文档尚未保存，没有可复制的文件"));
@@ -78,10 +73,10 @@ BatchUpdateWindow* ServerCopyController::openBatchUpdate()
 void ServerCopyController::addDocumentToBatch(int number)
 {
     const DocumentWorkspace* docs = m_window.workspace();
-    const QString path = docs->document(number).pathText;
-    if (path == DocumentWorkspace::untitledTitle())
+    const OpenDocument& document = docs->document(number);
+    if (document.untitled)
         return;  // an untitled document has no file to copy
-    openBatchUpdate()->addSourceEntry(path);
+    openBatchUpdate()->addSourceEntry(document.pathText);
 }
 
 void ServerCopyController::AddCurrentDocumentToBatch()
@@ -89,7 +84,7 @@ void ServerCopyController::AddCurrentDocumentToBatch()
     const DocumentWorkspace* docs = m_window.workspace();
     if (!docs || docs->currentNumber() == 0)
         return;
-    if (docs->currentPathText() == DocumentWorkspace::untitledTitle()) {
+    if (docs->document(docs->currentNumber()).untitled) {
         m_window.platform().message(u8("当前文档尚未保存，不能添加到批量更新"));
         return;
     }
@@ -102,11 +97,11 @@ void ServerCopyController::AddAllDocumentsToBatch()
     if (!docs)
         return;
     for (int number = 1; number <= docs->count(); ++number) {
-        const QString path = docs->document(number).pathText;
-        if (path == DocumentWorkspace::untitledTitle())
+        const OpenDocument document = docs->document(number);
+        if (document.untitled)
             continue;
         // Each document's tab becomes current in turn; the last one stays selected.
-        docs->OpenInTab(paths::native(path));
+        docs->OpenInTab(paths::native(document.pathText));
         addDocumentToBatch(number);
     }
 }

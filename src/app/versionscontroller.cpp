@@ -89,6 +89,13 @@ void VersionsController::takeVersionPath()
     });
 }
 
+void VersionsController::useVersionPath(const QString& path)
+{
+    if (m_versionCombo)
+        m_versionCombo->setEditText(path);
+    takeVersionPath();
+}
+
 void VersionsController::browse()
 {
     const QString chosen = m_services.platform().folderName(u8("选择版本文件夹"),

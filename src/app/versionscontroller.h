@@ -19,6 +19,8 @@ public:
     // Part of the start-up and of "浏览": takes the version path from "编辑_版本路径", stores
     // it and rebuilds the version tree.
     void takeVersionPath();
+    // Puts `path` into "编辑_版本路径" and applies it (a newly deployed empty server).
+    void useVersionPath(const QString& path);
 
     VersionTree* versionTree() const { return m_versionTree; }
     CommonTree* commonTree() const { return m_commonTree; }

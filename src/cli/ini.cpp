@@ -67,6 +67,11 @@ int run(const QStringList& args)
         return failure(QStringLiteral("cannot read '%1'").arg(path));
     const QByteArray section = gbk::encode(rest.at(1));
     const QByteArray key = gbk::encode(rest.at(2));
+    if (verb != QLatin1String("get")) {
+        const QString problem = ProfileFile::keyNameProblem(key);
+        if (!problem.isEmpty())
+            return failure(QStringLiteral("KEY '%1' refused, nothing written: %2").arg(rest.at(2), problem));
+    }
 
     if (verb == QLatin1String("get")) {
         const QByteArray fallback = rest.size() > 3 ? gbk::encode(rest.at(3)) : QByteArray();

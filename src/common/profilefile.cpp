@@ -178,7 +178,7 @@ bool ProfileFile::writeBytes(const QByteArray& section, const QByteArray& key,
                              const std::optional<QByteArray>& value)
 {
     // A line break inside a name or value would add lines of its own to the file.
-    if (section.isEmpty() || key.isEmpty() || hasLineBreak(section) || hasLineBreak(key)
+    if (section.isEmpty() || hasLineBreak(section) || !keyNameProblem(key).isEmpty()
         || (value && hasLineBreak(*value)))
         return false;
 
@@ -215,6 +215,24 @@ bool ProfileFile::writeBytes(const QByteArray& section, const QByteArray& key,
         data += '[' + section + ']' + eol + entry + eol;
     }
     return store(m_path, data);
+}
+
+QString ProfileFile::keyNameProblem(const QByteArray& key)
+{
+    // Checked on bytes: none of these is ever the second byte of a GBK character.
+    if (key.isEmpty())
+        return QStringLiteral("the key name is empty");
+    if (hasLineBreak(key))
+        return QStringLiteral("a key name cannot hold a line break");
+    if (key.startsWith('['))
+        return QStringLiteral("a key name cannot begin with \"[\": its line would read as a section");
+    if (key.startsWith(';'))
+        return QStringLiteral("a key name cannot begin with \";\": its line would read as a comment");
+    if (key.contains('='))
+        return QStringLiteral("a key name cannot hold \"=\": the value would begin at it");
+    if (isBlank(key.front()) || isBlank(key.back()))
+        return QStringLiteral("a key name cannot begin or end with a blank: names are read without them");
+    return QString();
 }
 
 QString ProfileFile::read(const QString& section, const QString& key,

@@ -17,6 +17,7 @@ public:
     QByteArray readBytes(const QByteArray& section, const QByteArray& key,
                          const QByteArray& defaultValue = QByteArray()) const;
     // A value writes or replaces the key (an empty value writes "key="); no value removes it.
+    // A key name that keyNameProblem() refuses is never written.
     bool writeBytes(const QByteArray& section, const QByteArray& key,
                     const std::optional<QByteArray>& value);
 
@@ -28,6 +29,11 @@ public:
 
     // False when the file exists but cannot be read (a missing file reads as holding no keys).
     bool readable() const;
+
+    // Why `key` cannot be written as a key that reads back under the same name (it begins
+    // with "[" or ";", holds "=" or a line break, begins or ends with a blank, or is empty);
+    // empty when it can.
+    static QString keyNameProblem(const QByteArray& key);
 
     static constexpr int kMaxValueBytes = 10239;
 

@@ -38,7 +38,7 @@ bool listedBefore(const DirEntry& a, const DirEntry& b)
     return c != 0 ? c < 0 : a.name < b.name;
 }
 
-QList<DirEntry> readLevel(const QString& folder, QString* error)
+QList<DirEntry> readLevel(const QString& folder, QString* error, bool withSizes)
 {
     QList<DirEntry> entries;
     const QString found = paths::resolveExisting(folder);
@@ -71,7 +71,7 @@ QList<DirEntry> readLevel(const QString& folder, QString* error)
         entry.name = QFile::decodeName(name);
         entry.isDir = d->d_type == DT_DIR;
         entry.isSymLink = d->d_type == DT_LNK;
-        if (d->d_type != DT_DIR) {
+        if (d->d_type != DT_DIR && (withSizes || d->d_type == DT_LNK || d->d_type == DT_UNKNOWN)) {
             struct stat st;
             if (d->d_type == DT_UNKNOWN && ::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0)
                 entry.isSymLink = S_ISLNK(st.st_mode);
@@ -153,13 +153,18 @@ int CompareWindowsNames(const QString& a, const QString& b)
 
 QList<DirEntry> ListLevel(const QString& folder, QString* error)
 {
-    return readLevel(folder, error);
+    return readLevel(folder, error, true);
 }
 
 SplitLevel ListLevelSplit(const QString& folder, QString* error)
 {
+    return ListLevelSplit(folder, error, true);
+}
+
+SplitLevel ListLevelSplit(const QString& folder, QString* error, bool withSizes)
+{
     SplitLevel split;
-    for (DirEntry& entry : readLevel(folder, error))
+    for (DirEntry& entry : readLevel(folder, error, withSizes))
         (entry.isDir ? split.folders : split.files).append(std::move(entry));
     return split;
 }

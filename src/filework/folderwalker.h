@@ -32,6 +32,9 @@ struct SplitLevel {
     QList<DirEntry> files;
 };
 SplitLevel ListLevelSplit(const QString& folder, QString* error = nullptr);
+// The same without the files' sizes (left 0), which saves a look-up per file where only the
+// names and kinds are shown (the version tree).
+SplitLevel ListLevelSplit(const QString& folder, QString* error, bool withSizes);
 
 // A whole tree in pre-order: at each folder its files first (in Windows order), then each
 // subfolder (in Windows order) with its own contents. `visit` gets the native path, the path

@@ -15,10 +15,14 @@ QByteArray keyPassword() { return gbk::lit("密码"); }
 QByteArray keyRemember() { return gbk::lit("记住密码"); }
 QByteArray keyAutoSignIn() { return gbk::lit("自动登录"); }
 
+QByteArray FirstDigest(const QByteArray& passwordGbk)
+{
+    return QCryptographicHash::hash(passwordGbk, QCryptographicHash::Md5).toHex();
+}
+
 QByteArray CredentialDigest(const QByteArray& passwordGbk, const QByteArray& salt)
 {
-    const QByteArray first = QCryptographicHash::hash(passwordGbk, QCryptographicHash::Md5).toHex();
-    return QCryptographicHash::hash(first + salt, QCryptographicHash::Md5).toHex();
+    return QCryptographicHash::hash(FirstDigest(passwordGbk) + salt, QCryptographicHash::Md5).toHex();
 }
 
 bool CheckAccount(const RemoteSettings& settings, ProfileFile& config, const QByteArray& name,
@@ -28,19 +32,21 @@ bool CheckAccount(const RemoteSettings& settings, ProfileFile& config, const QBy
     if (!db.open())
         return false;
     const bool remembered = config.readBytes(section(), keyRemember()) == "1";
-    RemoteResult result = db.query(SqlStatements::userByName(db, name));
+    QByteArray compared;
+    RemoteResult result;
+    if (remembered) {
+        compared = config.readBytes(section(), keyPassword());
+        result = db.query(SqlStatements::accountByDigest(db, name, compared));
+    } else {
+        result = db.query(SqlStatements::accountByPassword(db, name, FirstDigest(password),
+                                                           rememberChecked));
+    }
     if (result.rowCount() == 0)
-        return false;
-    QByteArray stored;
-    QByteArray salt;
-    result.readText("password", stored);
-    result.readText("salt", salt);
-    const QByteArray compared = remembered ? config.readBytes(section(), keyPassword())
-                                           : CredentialDigest(password, salt);
-    if (stored != compared)
         return false;
     QByteArray uid;
     result.readText("uid", uid);
+    if (!remembered && rememberChecked)
+        result.readText("digest", compared);
     result.free();
     account.uid = uid;
     account.name = name;

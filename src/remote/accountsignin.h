@@ -23,9 +23,12 @@ QByteArray keyAutoSignIn();    // "自动登录"
 // MD5 of (MD5 of the password's GBK bytes as 32 lower-case hex digits, then the salt), as
 // 32 lower-case hex digits: what the website keeps in pp_user.password.
 QByteArray CredentialDigest(const QByteArray& passwordGbk, const QByteArray& salt);
+// The first step of it: the MD5 of the password's GBK bytes, what the sign-in sends.
+QByteArray FirstDigest(const QByteArray& passwordGbk);
 
 // Checks the account: with "记住密码" = "1" in `config` the remembered digest is compared,
-// otherwise the digest of `password`. On success fills `account` (uid, name) and, when
+// otherwise the digest of `password`. The server compares; the password itself, the stored
+// digest and the salt never travel. On success fills `account` (uid, name) and, when
 // `rememberChecked`, writes the account, the compared digest and "记住密码" = "1".
 bool CheckAccount(const RemoteSettings& settings, ProfileFile& config, const QByteArray& name,
                   const QByteArray& password, bool rememberChecked, WebAccount& account);

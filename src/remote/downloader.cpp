@@ -37,6 +37,8 @@ QString tr8(const char* utf8) { return QString::fromUtf8(utf8); }
 
 struct Downloader::Job {
     QByteArray url;
+    QByteArray caFile;    // empty: the system's CAs
+    bool https = false;
     bool http = false;
     bool ftp = false;
     bool ftpBinary = true;
@@ -124,6 +126,8 @@ bool Downloader::start(const DownloadSettings& settings)
     const QString scheme = url.scheme().toLower();
     job->url = url.toEncoded();
     job->http = scheme != QLatin1String("ftp");
+    job->https = scheme == QLatin1String("https");
+    job->caFile = QFile::encodeName(m_caFile);
     job->ftp = !job->http;
     job->ftpBinary = settings.ftpBinaryFor(url.fileName());
     // Credentials written into the address itself win over the anonymous log-in.
@@ -254,12 +258,15 @@ void Downloader::run(std::shared_ptr<Job> job)
     char errorBuffer[CURL_ERROR_SIZE] = {0};
     curl_easy_setopt(curl, CURLOPT_URL, job->url.constData());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,ftp");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https,ftp");
+    // A redirect from https to http or ftp would hand the rest of the fetch to anyone on the way.
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, job->https ? "https" : "http,https,ftp");
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
     curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!job->caFile.isEmpty())
+        curl_easy_setopt(curl, CURLOPT_CAINFO, job->caFile.constData());
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, job->connectTimeoutMs);
     // Sending a request and waiting for data: a transfer that moves nothing for that long ends.

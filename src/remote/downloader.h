@@ -2,6 +2,7 @@
 // libcurl on a thread of its own and reports it on the thread that owns the Downloader
 // through queued events: 3 = started (value: total length, 0 when unknown), 16 = progress,
 // 4 = ended (value: 0 on success, else the reason's code; lastError() says why).
+// A transfer that starts on https is never redirected off it.
 // A transfer writes to a temporary file beside the target and renames it over the target
 // only when it completed, so a failed or cancelled transfer leaves no file behind.
 // Destroying the Downloader ends a running transfer.
@@ -28,6 +29,10 @@ public:
     // used: direction other than download, no target, an address that is not http, https
     // or ftp. No event follows a refused start.
     bool start(const DownloadSettings& settings);
+
+    // CA certificates that https transfers trust instead of the system's (a private site, the
+    // tests); empty for the system's. Applies from the next start().
+    void setCaFile(const QString& path) { m_caFile = path; }
 
     // Ends the running transfer; it ends with event 4 as failed.
     void abort();
@@ -59,6 +64,7 @@ private:
     void deliver(int event, qint64 value);       // on the owner's thread
 
     DownloadSettings m_settings;
+    QString m_caFile;
     std::thread m_thread;
     std::atomic<bool> m_abort{false};
     std::atomic<bool> m_progressPending{false};

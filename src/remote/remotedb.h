@@ -22,8 +22,9 @@ public:
     RemoteDb(const RemoteDb&) = delete;
     RemoteDb& operator=(const RemoteDb&) = delete;
 
-    // Connects over TCP with the settings' time-outs and sets the GBK character set. False
-    // when the server cannot be reached or refuses; nothing is held then.
+    // Connects over TCP with the settings' time-outs and TLS mode and sets the GBK character
+    // set. False when the server cannot be reached, refuses, cannot encrypt or shows a
+    // certificate that does not verify; nothing is held then.
     bool open();
     // Whether the server accepted the statement. No statement (a value that could not be
     // joined safely) sends nothing and gives false, so what follows reads no rows.
@@ -47,6 +48,8 @@ public:
     static int openConnections();
 
 private:
+    bool requestTls(st_mysql* conn) const;
+
     RemoteSettings m_settings;
     st_mysql* m_conn = nullptr;
     bool m_lastOk = false;

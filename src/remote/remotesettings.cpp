@@ -5,9 +5,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #if !defined(KORVANE_DB_HOST) || !defined(KORVANE_DB_PORT) || !defined(KORVANE_DB_USER) \
-    || !defined(KORVANE_DB_NAME) || !defined(KORVANE_DB_PASSWORD) || !defined(KORVANE_SITE_URL)
+    || !defined(KORVANE_DB_NAME) || !defined(KORVANE_DB_PASSWORD) || !defined(KORVANE_SITE_URL) \
+    || !defined(KORVANE_PICTURE_HOST) || !defined(KORVANE_DB_TLS) || !defined(KORVANE_DB_CA_FILE)
 #error "the website's connection defaults come from the build (src/remote/CMakeLists.txt)"
 #endif
 
@@ -48,7 +50,37 @@ RemoteSettings RemoteSettings::builtIn()
     s.database = KORVANE_DB_NAME;
     s.password = KORVANE_DB_PASSWORD;
     s.websiteUrl = withoutTrailingSlash(QString::fromUtf8(KORVANE_SITE_URL));
+    s.pictureHost = withoutTrailingSlash(QString::fromUtf8(KORVANE_PICTURE_HOST));
+    s.tls = parseTls(KORVANE_DB_TLS);
+    s.caFile = QString::fromUtf8(KORVANE_DB_CA_FILE);
     return s;
+}
+
+RemoteSettings::Tls RemoteSettings::parseTls(const QByteArray& word)
+{
+    const QByteArray w = word.trimmed().toLower();
+    if (w == "off")
+        return Tls::Off;
+    if (w == "required")
+        return Tls::Required;
+    if (w == "verify")
+        return Tls::Verify;
+    return Tls::VerifyHost;
+}
+
+QByteArray RemoteSettings::tlsName(Tls mode)
+{
+    switch (mode) {
+    case Tls::Off:
+        return "off";
+    case Tls::Required:
+        return "required";
+    case Tls::Verify:
+        return "verify";
+    case Tls::VerifyHost:
+        break;
+    }
+    return "verify-host";
 }
 
 QString RemoteSettings::fileName()
@@ -75,8 +107,19 @@ RemoteSettings RemoteSettings::fromFile(const QString& path, const RemoteSetting
     overlayNumber(file, "database", "connect_timeout", s.connectTimeout);
     overlayNumber(file, "database", "read_timeout", s.readTimeout);
     overlayNumber(file, "database", "write_timeout", s.writeTimeout);
+    QByteArray tls = tlsName(s.tls);
+    overlayText(file, "database", "tls", tls);
+    s.tls = parseTls(tls);
+    QByteArray ca = QFile::encodeName(s.caFile);
+    overlayText(file, "database", "ca_file", ca);
+    const QString caFile = QFile::decodeName(ca.trimmed());
+    s.caFile = caFile.isEmpty() ? QString()
+                                : QFileInfo(QFileInfo(path).absolutePath(), caFile).absoluteFilePath();
     QByteArray url = gbk::encode(s.websiteUrl);
     overlayText(file, "website", "url", url);
     s.websiteUrl = withoutTrailingSlash(gbk::decode(url));
+    QByteArray pictures = gbk::encode(s.pictureHost);
+    overlayText(file, "website", "picture_host", pictures);
+    s.pictureHost = withoutTrailingSlash(gbk::decode(pictures));
     return s;
 }

@@ -104,10 +104,24 @@ Statement deleteWordFields(const QByteArray& aid, const QByteArray& uid)
                           number(uid)});
 }
 
-Statement userByName(const RemoteDb& db, const QByteArray& account)
+// BINARY: the digest compares byte for byte, not by the column's case-blind collation.
+Statement accountByPassword(const RemoteDb& db, const QByteArray& account,
+                            const QByteArray& firstDigest, bool withDigest)
 {
-    return join(&db, {fixed("SELECT * FROM `pp_user` where `username` = '"), text(account),
-                      fixed("'")});
+    if (withDigest)
+        return join(&db, {fixed("SELECT `uid`, MD5(CONCAT('"), text(firstDigest),
+                          fixed("', `salt`)) AS `digest` FROM `pp_user` WHERE `username` = '"),
+                          text(account), fixed("' AND BINARY `password` = MD5(CONCAT('"),
+                          text(firstDigest), fixed("', `salt`))")});
+    return join(&db, {fixed("SELECT `uid` FROM `pp_user` WHERE `username` = '"), text(account),
+                      fixed("' AND BINARY `password` = MD5(CONCAT('"), text(firstDigest),
+                      fixed("', `salt`))")});
+}
+
+Statement accountByDigest(const RemoteDb& db, const QByteArray& account, const QByteArray& digest)
+{
+    return join(&db, {fixed("SELECT `uid` FROM `pp_user` WHERE `username` = '"), text(account),
+                      fixed("' AND BINARY `password` = '"), text(digest), fixed("'")});
 }
 
 Statement memberLevel(const QByteArray& uid)

@@ -28,7 +28,13 @@ Statement deleteWordRecord(const QByteArray& aid, const QByteArray& uid);
 Statement deleteWordFields(const QByteArray& aid, const QByteArray& uid);
 
 // Accounts and the store.
-Statement userByName(const RemoteDb& db, const QByteArray& account);
+// Sign-in: the server compares the digest, so neither the stored digest nor the salt leaves
+// it. By the typed password, given the first MD5 of it: the `uid` of the account, and with
+// `withDigest` also the account's digest (`digest`), which the server computed from that MD5
+// and which is what "记住密码" keeps. By a remembered digest: the `uid` alone.
+Statement accountByPassword(const RemoteDb& db, const QByteArray& account,
+                            const QByteArray& firstDigest, bool withDigest);
+Statement accountByDigest(const RemoteDb& db, const QByteArray& account, const QByteArray& digest);
 Statement memberLevel(const QByteArray& uid);
 QByteArray storeCategories();
 Statement productsOfCategory(const RemoteDb& db, const QByteArray& cid);

@@ -3,14 +3,13 @@
 #include "common/gbk.h"
 #include "common/gbktext.h"
 #include "common/paths.h"
+#include "common/u8.h"
 
 #include <QDir>
 
 namespace versions {
 
 namespace {
-
-QString u8(const char* text) { return QString::fromUtf8(text); }
 
 QByteArray comparableBytes(const QString& path)
 {

@@ -2,6 +2,7 @@
 
 #include "common/paths.h"
 #include "common/platform.h"
+#include "common/u8.h"
 #include "versions/batchupdate.h"
 
 #include <QDir>
@@ -17,8 +18,6 @@
 #include <QUrl>
 
 namespace {
-
-QString u8(const char* text) { return QString::fromUtf8(text); }
 
 QLabel* label(const QString& text, const char* name)
 {

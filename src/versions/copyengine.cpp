@@ -4,6 +4,7 @@
 #include "common/gbk.h"
 #include "common/gbktext.h"
 #include "common/paths.h"
+#include "common/u8.h"
 #include "filework/folderwalker.h"
 
 #include <QDir>
@@ -27,8 +28,6 @@ using filework::JobItem;
 const QString kLeftOutByRule = QStringLiteral("leftOutByRule");
 
 namespace {
-
-QString u8(const char* text) { return QString::fromUtf8(text); }
 
 QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 

@@ -6,6 +6,7 @@
 #include "common/gbktext.h"
 #include "common/paths.h"
 #include "common/profilefile.h"
+#include "common/u8.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,8 +16,6 @@
 namespace versions {
 
 namespace {
-
-QString u8(const char* text) { return QString::fromUtf8(text); }
 
 // The Windows path the user typed, as a native path (relative paths taken from the
 // working directory, as the shell would).

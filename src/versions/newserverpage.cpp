@@ -2,6 +2,7 @@
 
 #include "common/paths.h"
 #include "common/platform.h"
+#include "common/u8.h"
 #include "versions/batchupdate.h"
 #include "versions/copyengine.h"
 #include "versions/newserver.h"
@@ -15,8 +16,6 @@
 #include <QPushButton>
 
 namespace {
-
-QString u8(const char* text) { return QString::fromUtf8(text); }
 
 QPushButton* button(const char* caption, const char* name)
 {

@@ -5,7 +5,7 @@
 FolderLevel ListFolderLevel(const QString& folder)
 {
     FolderLevel level;
-    const filework::SplitLevel split = filework::ListLevelSplit(folder);
+    const filework::SplitLevel split = filework::ListLevelSplit(folder, nullptr, false);
     level.folders.reserve(split.folders.size());
     for (const filework::DirEntry& entry : split.folders)
         level.folders.append(entry.name);

@@ -63,7 +63,7 @@ private:
 
     static void settleTree(MainWindow& w)
     {
-        auto* c = w.findChild<VersionsController*>(QStringLiteral("versionsController"));
+        auto* c = w.features().versions;
         QTRY_VERIFY_WITH_TIMEOUT(!c->versionTree()->busy(), 20000);
     }
 
@@ -153,7 +153,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(w->action(ActionId::VersionCopyToMaterial)->isEnabled(), 20000);
         QVERIFY(QFileInfo::exists(m_fix->materialPath() + u("/Mir200/Envir/MapInfo.txt")));
 
-        auto* c = w->findChild<VersionsController*>(QStringLiteral("versionsController"));
+        auto* c = w->features().versions;
         QTreeWidgetItem* mud2 = findItem(c->versionTree()->tree(), u("mud2"));
         QVERIFY(mud2);
         c->versionTree()->contextRequested(mud2, QPoint());

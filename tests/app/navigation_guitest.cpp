@@ -142,7 +142,8 @@ private slots:
         m_platform->answers.enqueue(Platform::Answer::No);
         rightClickAt(0);
         chooseOpen("跳转CALL文件");
-        const QString created = m_version + QStringLiteral("/mir200/Envir/QuestDiary/NEW/ONE.TXT");
+        // Named as the script names it, inside the folders that exist.
+        const QString created = m_version + QStringLiteral("/mir200/Envir/QuestDiary/new/one.txt");
         QCOMPARE(m_platform->messageTexts(), QStringList{created + u8("不存在，是否创建")});
         QVERIFY(!QFileInfo::exists(created));
         QCOMPARE(workspace()->currentTitle(), DocumentWorkspace::untitledTitle());
@@ -150,7 +151,7 @@ private slots:
         m_platform->answers.enqueue(Platform::Answer::Yes);
         chooseOpen("跳转CALL文件");
         QVERIFY(QFileInfo(created).isFile());
-        QCOMPARE(workspace()->currentTitle(), u8("ONE.TXT"));
+        QCOMPARE(workspace()->currentTitle(), u8("one.txt"));
         QCOMPARE(workspace()->currentPathText(), paths::windowsStyle(created));
         QCOMPARE(QDir(m_version).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"mir200"});
     }

@@ -107,7 +107,7 @@ private slots:
         WordAdminWindow* w = adminWindow();
         QVERIFY(w);
         QVERIFY(w->isVisible());
-        QCOMPARE(w->windowTitle(), u("词库管理"));
+        QCOMPARE(w->windowTitle(), u8("词库管理"));
         const int owned = m_site->value("SELECT COUNT(*) FROM `dy_jiaobenciku_field` WHERE `suoshurenwu` = 2").toInt();
         QVERIFY(owned > 300);
         QCOMPARE(w->findChild<QListWidget*>(u8("列表_词库"))->count(), owned);

@@ -1,5 +1,6 @@
 // korvane-cli ini, run as the user runs it.
 #include "common/gbk.h"
+#include "support/clirun.h"
 #include "support/testfiles.h"
 
 #include <QFile>
@@ -9,20 +10,9 @@
 
 namespace {
 
-struct Result {
-    int status = -1;
-    QString out;
-    QString err;
-};
+using Result = CliResult;
 
-Result cli(const QStringList& args)
-{
-    QProcess p;
-    p.start(QStringLiteral(KORVANE_CLI), QStringList{QStringLiteral("ini")} + args);
-    p.waitForFinished(30000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
+Result cli(const QStringList& args) { return runCli(QStringList{QStringLiteral("ini")} + args); }
 
 const QString kSection = QString::fromUtf8("配置文件");
 const QString kKey = QString::fromUtf8("自选路径");
@@ -74,6 +64,8 @@ TEST(IniCli, RefusesBadArgumentsAndFilesItCannotUse)
         {set, file, QString(), kKey, QStringLiteral("v")},
         {set, file, kSection, kKey, QString::fromUtf8("😀")},
         {set, file, kSection, kKey, QStringLiteral("two\nlines")},
+        {set, file, kSection, QStringLiteral("[x"), QStringLiteral("v")},
+        {set, file, kSection, QStringLiteral("a=b"), QStringLiteral("v")},
         {get, dir.path(), kSection, kKey},                         // exists, but no file
         {set, dir.path(), kSection, kKey, QStringLiteral("v")},
         {set, dir.filePath(QStringLiteral("no/such/a.ini")), kSection, kKey, QStringLiteral("v")},

@@ -1,29 +1,18 @@
 // korvane-cli newserver and batch-update, run as the user runs them: what they print and
 // their exit status on success, refusal and failure.
+#include "support/clirun.h"
 #include "common/gbk.h"
 #include "versions/copyfixture.h"
 
-#include <QProcess>
 #include <gtest/gtest.h>
 
 using namespace copytest;
 
 namespace {
 
-struct Result {
-    int status = -1;
-    QString out;
-    QString err;
-};
+using Result = CliResult;
 
-Result cli(const QStringList& args)
-{
-    QProcess p;
-    p.start(QStringLiteral(KORVANE_CLI), args);
-    p.waitForFinished(60000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
+Result cli(const QStringList& args) { return runCli(args); }
 
 TEST(ServerCopyCli, NewServerCopyThenWrite)
 {

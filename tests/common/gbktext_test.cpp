@@ -28,6 +28,8 @@ TEST(SplitText, Table)
         {"a=b=c", "a=b=c", "=", {"a", "b", "c"}},
         // 臁 is 0xC5 0x5C in GBK: its trail byte is a backslash and must not split.
         {"trail byte never matches", g("臁x\\y"), "\\", {g("臁x"), "y"}},
+        // 0x80 (the euro sign in code page 936) is a lead byte like any byte above it.
+        {"0x80 starts a two-byte character", QByteArray("\x80\\x\\y"), "\\", {QByteArray("\x80\\x"), "y"}},
         // 中 is 0xD6 0xD0; 兄 is 0xD0 0xD6. "中中" holds 0xD0 0xD6 across the boundary.
         {"one Chinese separator never matches half of two", g("中中兄"), g("兄"), {g("中中")}},
     };

@@ -53,6 +53,8 @@ TEST(ProfileFile, ReadTable)
         {"bare LF lines", "[s]\nk=v\n", "s", "k", "d", "v"},
         {"value cut to 10239 bytes", "[s]\r\nk=" + longValue, "s", "k", "d",
          QByteArray(ProfileFile::kMaxValueBytes, 'v')},
+        {"value cut at 10,239 bytes, counted by hand", "[s]\r\nk=" + longValue, "s", "k", "d",
+         QByteArray(10239, 'v')},
         {"default cut to 10239 bytes too", "", "s", "k", longValue,
          QByteArray(ProfileFile::kMaxValueBytes, 'v')},
         {"missing key gives the default", "[s]\r\nother=1\r\n", "s", "k", "d", "d"},
@@ -166,6 +168,42 @@ TEST(ProfileFile, RefusesWhatWouldDamageTheFile)
     EXPECT_TRUE(ProfileFile(dir.filePath(QStringLiteral("missing.ini"))).readable());
     // A folder that does not exist cannot take the file.
     EXPECT_FALSE(ProfileFile(dir.filePath(QStringLiteral("no/such/t.ini"))).writeBytes("s", "k", QByteArray("v")));
+}
+
+// Key names that would read back as another key, a section, a comment or nothing at all.
+TEST(ProfileFile, RefusesKeyNamesItCouldNotReadBack)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.ini"));
+    const QByteArray before = "[s]\r\nk=1\r\n";
+    const QList<std::pair<const char*, QByteArray>> refused = {
+        {"begins with [", "[t]"},
+        {"begins with ;", ";k"},
+        {"holds =", "a=b"},
+        {"ends with =", "k="},
+        {"leading blank", " k"},
+        {"trailing blank", "k "},
+        {"leading tab", "\tk"},
+        {"only blanks", "  "},
+        {"empty", ""},
+    };
+    for (const auto& [why, key] : refused) {
+        setFileBytes(path, before);
+        ProfileFile profile(path);
+        EXPECT_FALSE(ProfileFile::keyNameProblem(key).isEmpty()) << why;
+        EXPECT_FALSE(profile.writeBytes("s", key, QByteArray("v"))) << why;
+        EXPECT_FALSE(profile.writeBytes("t", key, QByteArray("v"))) << why;
+        EXPECT_EQ(fileBytes(path), before) << why;
+    }
+    // Near misses are ordinary names: a "[" or ";" inside, blanks inside, a GBK name whose
+    // second byte is 0x5B ("[").
+    for (const QByteArray& key : {QByteArray("a[b]"), QByteArray("a;b"), QByteArray("a b"), QByteArray("\x81\x5B")}) {
+        setFileBytes(path, before);
+        ProfileFile profile(path);
+        EXPECT_TRUE(ProfileFile::keyNameProblem(key).isEmpty()) << key.toHex().constData();
+        ASSERT_TRUE(profile.writeBytes("s", key, QByteArray("v")));
+        EXPECT_EQ(profile.readBytes("s", key), QByteArray("v")) << key.toHex().constData();
+    }
 }
 
 TEST(ProfileFile, WritingKeepsTheFilesPermissions)

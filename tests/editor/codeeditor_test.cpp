@@ -114,6 +114,20 @@ TEST(CodeEditor, DocumentsKeepTheirOwnTextAndUndo)
     e.releaseDocument(second);
 }
 
+TEST(CodeEditor, EachCreatedDocumentIsReleasedExactlyOnce)
+{
+    auto* e = new CodeEditor;
+    const CodeEditor::DocHandle shown = e->createDocument();
+    e->createDocument(); // never released by its creator: the editor does it as it goes
+    e->setDocument(shown);
+    e->releaseDocument(shown);
+    e->releaseDocument(shown); // passed on, it would free the document while it is shown
+    e->releaseDocument(nullptr);
+    e->addTextUtf8("still here");
+    EXPECT_EQ(e->textUtf8(), QByteArray("still here"));
+    delete e; // the sanitized run reports a document left behind or released twice
+}
+
 TEST(CodeEditor, SettingsKeptPerDocumentFollowEveryDocumentShown)
 {
     CodeEditor e;

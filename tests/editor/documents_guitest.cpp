@@ -568,6 +568,15 @@ private slots:
                  qPrintable(texts.first()));
         QVERIFY(modified(1));
         QCOMPARE(tabCaption(1), u8("a.txt*"));
+
+        // An untitled document keeps its mark as well, so closing it still asks first.
+        w->ws->OpenInTab(QString());
+        type(u8("c"));
+        const int untitled = w->ws->currentNumber();
+        w->platform.fileAnswers << dir->filePath(u8("gone/b.txt"));
+        QVERIFY(!w->ws->save());
+        QVERIFY(modified(untitled));
+        QVERIFY2(tabCaption(untitled).endsWith(u8("*")), qPrintable(tabCaption(untitled)));
     }
 
     void characterGbkCannotHoldIsRefusedWithItsLine()

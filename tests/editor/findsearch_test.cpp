@@ -67,6 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"whole_word_ticked", "xabc abc", 0, 0, Direction::Down, "abc", wholeWord, true, 5, 8},
         SearchCase{"wrap_down", "abc xyz", 4, 7, Direction::Down, "abc", wrap, true, 0, 3},
         SearchCase{"wrap_up", "xyz abc", 0, 3, Direction::Up, "abc", wrap, true, 4, 7},
+        // Wrapping upward starts again from the end: the nearest hit before it, not the first.
+        SearchCase{"wrap_up_two_matches", "xyz abc abc", 0, 3, Direction::Up, "abc", wrap, true, 8, 11},
         SearchCase{"wrap_absent", "xyz", 0, 0, Direction::Down, "abc", wrap, false, 0, 0}),
     [](const ::testing::TestParamInfo<SearchCase>& info) { return std::string(info.param.name); });
 

@@ -101,7 +101,7 @@ inline QList<QByteArray> randomQueries(const QList<HintEntry>& entries, int coun
                 c = char(c ^ 0x20);
         return s;
     };
-    const QByteArray junk = gbk::lit("※，　ｚｗ啊齄") + QByteArray("\xA1\xFF\x81\x40z#<$1", 14);
+    const QByteArray junk = gbk::lit("※，　ｚｗ啊齄") + QByteArray("\xA1\xFF\x81\x40z#<$1", 9);
     QList<QByteArray> queries;
     while (queries.size() < count) {
         const QByteArray word = entries[upTo(entries.size() - 1)].word;

@@ -3,6 +3,7 @@
 #include "common/gbk.h"
 #include "editor/hintindex.h"
 #include "hintcorpus.h"
+#include "support/clirun.h"
 #include "support/testfiles.h"
 
 #include <QProcess>
@@ -21,18 +22,9 @@ QString describe(const QList<HintEntry>& entries)
     return out;
 }
 
-struct CliRun {
-    int status = -1;
-    QString out, err;
-};
-
-CliRun hintCli(const QStringList& args)
+CliResult hintCli(const QStringList& args)
 {
-    QProcess p;
-    p.start(QStringLiteral(KORVANE_CLI), QStringList{QStringLiteral("hint")} + args);
-    p.waitForFinished(30000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return runCli(QStringList{QStringLiteral("hint")} + args);
 }
 
 } // namespace
@@ -115,13 +107,13 @@ TEST(HintPrepared, CommandLineBuildsAndSearchesAPreparedIndex)
     const QString prepared = dir.filePath(QStringLiteral("words.idx"));
     writeBytes(words, gbk::lit("1\tGIVE\r\n2\t中文\n\n3\tgiveex\r\n1\tTAKE\n"));
 
-    CliRun r = hintCli({QStringLiteral("--build"), words, prepared});
+    CliResult r = hintCli({QStringLiteral("--build"), words, prepared});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_TRUE(HintIndex::IsPrepared(readBytes(prepared)));
     for (const QString& query : {QStringLiteral("give"), QString::fromUtf8("中w"), QStringLiteral("zw"),
                                  QStringLiteral("nothing")}) {
-        const CliRun fromWords = hintCli({words, query});
-        const CliRun fromPrepared = hintCli({prepared, query});
+        const CliResult fromWords = hintCli({words, query});
+        const CliResult fromPrepared = hintCli({prepared, query});
         EXPECT_EQ(fromPrepared.status, 0) << fromPrepared.err.toStdString();
         EXPECT_EQ(fromPrepared.out, fromWords.out) << query.toStdString();
     }

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "common/u8.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,8 +13,6 @@
 using namespace filework;
 
 namespace {
-
-QString utf8(const char* text) { return QString::fromUtf8(text); }
 
 void makeFile(const QString& path, const QByteArray& bytes = "x")
 {
@@ -37,17 +37,17 @@ TEST(FolderWalker, NamesCompareUpperCasedAsUtf16Units)
         QString a, b;
         int sign;
     } cases[] = {
-        {utf8("abc"), utf8("ABD"), -1},
-        {utf8("Mir200"), utf8("mir200"), 0},
-        {utf8("a_b"), utf8("aZb"), 1},   // "_" sorts after letters once they are upper-cased
-        {utf8("a_b"), utf8("a[b"), 1},
-        {utf8("10"), utf8("9"), -1},     // digit by digit, not by number
-        {utf8("9"), utf8("A"), -1},
-        {utf8("ab"), utf8("abc"), -1},
-        {utf8("z.txt"), utf8("传奇"), -1},
-        {utf8("一"), utf8("丁"), -1},    // U+4E00 before U+4E01
-        {utf8("é"), utf8("É"), 0},
-        {utf8("Ω"), utf8("ω"), 0},
+        {u8("abc"), u8("ABD"), -1},
+        {u8("Mir200"), u8("mir200"), 0},
+        {u8("a_b"), u8("aZb"), 1},   // "_" sorts after letters once they are upper-cased
+        {u8("a_b"), u8("a[b"), 1},
+        {u8("10"), u8("9"), -1},     // digit by digit, not by number
+        {u8("9"), u8("A"), -1},
+        {u8("ab"), u8("abc"), -1},
+        {u8("z.txt"), u8("传奇"), -1},
+        {u8("一"), u8("丁"), -1},    // U+4E00 before U+4E01
+        {u8("é"), u8("É"), 0},
+        {u8("Ω"), u8("ω"), 0},
     };
     for (const auto& c : cases) {
         const int got = CompareWindowsNames(c.a, c.b);
@@ -64,7 +64,7 @@ TEST(FolderWalker, ListsALevelInWindowsOrderFindingTheFolderIgnoringCase)
     ASSERT_TRUE(QDir().mkpath(envir));
     for (const char* name : {"b.txt", "A.txt", "_x.txt", "Z.txt", "10.txt", "9.txt", "脚本.txt",
                              ".hidden"})
-        makeFile(envir + QLatin1Char('/') + utf8(name));
+        makeFile(envir + QLatin1Char('/') + u8(name));
     ASSERT_TRUE(QDir(envir).mkdir(QStringLiteral("Market_Def")));
     ASSERT_TRUE(QDir(envir).mkdir(QStringLiteral("mapquest_def")));
 
@@ -72,15 +72,20 @@ TEST(FolderWalker, ListsALevelInWindowsOrderFindingTheFolderIgnoringCase)
     const QList<DirEntry> level = ListLevel(dir.filePath(QStringLiteral("Mir200/Envir")), &error);
     EXPECT_TRUE(error.isEmpty());
     EXPECT_EQ(namesOf(level),
-              (QStringList{utf8(".hidden"), utf8("10.txt"), utf8("9.txt"), utf8("A.txt"),
-                           utf8("b.txt"), utf8("mapquest_def"), utf8("Market_Def"), utf8("Z.txt"),
-                           utf8("_x.txt"), utf8("脚本.txt")}));
+              (QStringList{u8(".hidden"), u8("10.txt"), u8("9.txt"), u8("A.txt"),
+                           u8("b.txt"), u8("mapquest_def"), u8("Market_Def"), u8("Z.txt"),
+                           u8("_x.txt"), u8("脚本.txt")}));
 
     const SplitLevel split = ListLevelSplit(dir.filePath(QStringLiteral("MIR200/ENVIR")));
-    EXPECT_EQ(namesOf(split.folders), (QStringList{utf8("mapquest_def"), utf8("Market_Def")}));
+    EXPECT_EQ(namesOf(split.folders), (QStringList{u8("mapquest_def"), u8("Market_Def")}));
     EXPECT_EQ(split.files.size(), 8);
     EXPECT_TRUE(std::all_of(split.folders.begin(), split.folders.end(),
                             [](const DirEntry& e) { return e.isDir; }));
+
+    // Without sizes: the same names and kinds.
+    const SplitLevel names = ListLevelSplit(dir.filePath(QStringLiteral("mir200/Envir")), nullptr, false);
+    EXPECT_EQ(namesOf(names.folders), namesOf(split.folders));
+    EXPECT_EQ(namesOf(names.files), namesOf(split.files));
 }
 
 TEST(FolderWalker, MissingFolderGivesAnEmptyListAndAReason)

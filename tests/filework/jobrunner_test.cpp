@@ -231,7 +231,8 @@ TEST(JobRunner, SignalsOnTheOwnersThreadAndCancelFromASlot)
     QList<qint64> indexes;
     const QThread* uiThread = QThread::currentThread();
     bool onUiThread = true;
-    QObject::connect(&runner, &JobRunner::results, [&](const QList<ItemOutcome>& batch) {
+    const QMetaObject::Connection cancelling =
+        QObject::connect(&runner, &JobRunner::results, [&](const QList<ItemOutcome>& batch) {
         onUiThread = onUiThread && QThread::currentThread() == uiThread;
         indexes += indexesOf(batch);
         if (indexes.size() >= 50)
@@ -251,6 +252,7 @@ TEST(JobRunner, SignalsOnTheOwnersThreadAndCancelFromASlot)
     EXPECT_LT(indexes.size(), 100000);
 
     // A finished runner takes the next job.
+    QObject::disconnect(cancelling);
     Job small;
     small.list = listOf(3);
     small.work = [](const JobItem&, JobControl&) { return ItemOutcome{}; };

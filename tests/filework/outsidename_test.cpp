@@ -1,13 +1,11 @@
 #include "filework/outsidename.h"
 
+#include "common/u8.h"
+
 #include <gtest/gtest.h>
 
 using filework::IsPlainName;
 using filework::SafeRelativePath;
-
-namespace {
-QString utf8(const char* text) { return QString::fromUtf8(text); }
-}
 
 TEST(OutsideName, PlainNames)
 {
@@ -15,21 +13,21 @@ TEST(OutsideName, PlainNames)
         QString name;
         bool plain;
     } cases[] = {
-        {utf8("QManage.txt"), true},
-        {utf8("传奇编辑器.zip"), true},
-        {utf8("a..b.txt"), false},
-        {utf8("..."), false},
-        {utf8(".hidden"), true},
-        {utf8(""), false},
-        {utf8("."), false},
-        {utf8(".."), false},
-        {utf8("../x"), false},
-        {utf8("/abs"), false},
-        {utf8("C:\\x"), false},
-        {utf8("C:x"), false},
-        {utf8("a\\..\\..\\x"), false},
-        {utf8("a/./b"), false},
-        {utf8("a:b"), false},
+        {u8("QManage.txt"), true},
+        {u8("传奇编辑器.zip"), true},
+        {u8("a..b.txt"), false},
+        {u8("..."), false},
+        {u8(".hidden"), true},
+        {u8(""), false},
+        {u8("."), false},
+        {u8(".."), false},
+        {u8("../x"), false},
+        {u8("/abs"), false},
+        {u8("C:\\x"), false},
+        {u8("C:x"), false},
+        {u8("a\\..\\..\\x"), false},
+        {u8("a/./b"), false},
+        {u8("a:b"), false},
         {QStringLiteral("a") + QChar(0) + QStringLiteral("b"), false},
     };
     for (const auto& c : cases) {
@@ -45,27 +43,27 @@ TEST(OutsideName, RelativePathsInsideAFolder)
         QString path;
         QString safe;  // empty: refused
     } cases[] = {
-        {utf8("Mir200/Envir/QManage.txt"), utf8("Mir200/Envir/QManage.txt")},
-        {utf8("Mir200\\Envir\\Market_Def\\"), utf8("Mir200/Envir/Market_Def")},
-        {utf8("a//b\\c"), utf8("a/b/c")},
-        {utf8("a/./b"), utf8("a/b")},
-        {utf8("版本/脚本.txt"), utf8("版本/脚本.txt")},
-        {utf8("a..b/c"), {}},
-        {utf8("a/.../b"), {}},
-        {utf8("../x"), {}},
-        {utf8("a\\..\\..\\x"), {}},
-        {utf8("a/b/.."), {}},
-        {utf8("/abs"), {}},
-        {utf8("\\abs"), {}},
-        {utf8("\\\\host\\share\\x"), {}},
-        {utf8("C:\\x"), {}},
-        {utf8("C:x"), {}},
-        {utf8("a/b:c"), {}},
-        {utf8(""), {}},
-        {utf8("."), {}},
-        {utf8(".."), {}},
-        {utf8("./"), {}},
-        {utf8("a/") + QChar(0) + utf8("/b"), {}},
+        {u8("Mir200/Envir/QManage.txt"), u8("Mir200/Envir/QManage.txt")},
+        {u8("Mir200\\Envir\\Market_Def\\"), u8("Mir200/Envir/Market_Def")},
+        {u8("a//b\\c"), u8("a/b/c")},
+        {u8("a/./b"), u8("a/b")},
+        {u8("版本/脚本.txt"), u8("版本/脚本.txt")},
+        {u8("a..b/c"), {}},
+        {u8("a/.../b"), {}},
+        {u8("../x"), {}},
+        {u8("a\\..\\..\\x"), {}},
+        {u8("a/b/.."), {}},
+        {u8("/abs"), {}},
+        {u8("\\abs"), {}},
+        {u8("\\\\host\\share\\x"), {}},
+        {u8("C:\\x"), {}},
+        {u8("C:x"), {}},
+        {u8("a/b:c"), {}},
+        {u8(""), {}},
+        {u8("."), {}},
+        {u8(".."), {}},
+        {u8("./"), {}},
+        {u8("a/") + QChar(0) + u8("/b"), {}},
     };
     for (const auto& c : cases) {
         QString reason;

@@ -85,10 +85,13 @@ TEST_F(DownloadNet, DeliversTheFileWithStartProgressAndEndEvents)
         {"ftp", servers->ftp(QStringLiteral("/tool.exe")), size},
         {"http redirect", servers->http(QStringLiteral("/redirect/tool.exe")), size},
         {"http without length", servers->http(QStringLiteral("/chunked/tool.exe")), 0},
+        {"https, redirected within https", servers->https(QStringLiteral("/to-https/tool.exe")), size},
+        {"http redirected to ftp", servers->http(QStringLiteral("/to-ftp/tool.exe")), size},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Downloader d;
+        d.setCaFile(servers->httpsCa());
         QList<Seen> handled;
         const QList<Seen> seen = run(d, settingsFor(c.address, QStringLiteral("tool.exe")), &handled);
         ASSERT_GE(seen.size(), 3);
@@ -142,6 +145,7 @@ TEST_F(DownloadNet, FailedTransfersAreReportedAndLeaveTheOldFileAlone)
         const char* what;
         QString address;
         const char* reasonHolds;
+        bool trusted = false; // the HTTPS server's certificate is trusted
     };
     const QList<Case> cases = {
         {"http 404", servers->http(QStringLiteral("/files/missing.exe")), "404"},
@@ -150,6 +154,12 @@ TEST_F(DownloadNet, FailedTransfersAreReportedAndLeaveTheOldFileAlone)
         {"ftp file missing", servers->ftp(QStringLiteral("/missing.exe")), ""},
         {"https with an unverifiable certificate", servers->https(QStringLiteral("/files/tool.exe")), ""},
         {"nobody listening", QStringLiteral("http://127.0.0.1:1/tool.exe"), ""},
+        // A download begun over https stays there: a redirect may not drop the encryption.
+        {"https redirected to http", servers->https(QStringLiteral("/to-http/tool.exe")), "", true},
+        {"https redirected to ftp", servers->https(QStringLiteral("/to-ftp/tool.exe")), "", true},
+        // Answers libcurl itself takes for success.
+        {"302 without a location", servers->http(QStringLiteral("/no-location")), "302"},
+        {"300 with a body", servers->http(QStringLiteral("/status/300")), "300"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -159,6 +169,8 @@ TEST_F(DownloadNet, FailedTransfersAreReportedAndLeaveTheOldFileAlone)
         old.write("old");
         old.close();
         Downloader d;
+        if (c.trusted)
+            d.setCaFile(servers->httpsCa());
         const QList<Seen> seen = run(d, settingsFor(c.address, QStringLiteral("tool.exe")));
         ASSERT_FALSE(seen.isEmpty());
         EXPECT_EQ(seen.last().event, 4);

@@ -33,6 +33,7 @@ public:
         m_http = ports.value(QStringLiteral("http")).toInt();
         m_https = ports.value(QStringLiteral("https")).toInt();
         m_ftp = ports.value(QStringLiteral("ftp")).toInt();
+        m_httpsCa = ports.value(QStringLiteral("https_ca")).toString();
     }
     ~DownloadServers()
     {
@@ -45,6 +46,8 @@ public:
 
     bool ok() const { return m_http > 0 && m_https > 0 && m_ftp > 0; }
     QString root() const { return m_root.path(); }
+    // The HTTPS server's certificate, for a client that is to trust it.
+    QString httpsCa() const { return m_httpsCa; }
 
     QString http(const QString& path) const { return url("http", m_http, path); }
     QString https(const QString& path) const { return url("https", m_https, path); }
@@ -86,6 +89,7 @@ private:
     int m_http = 0;
     int m_https = 0;
     int m_ftp = 0;
+    QString m_httpsCa;
 };
 
 // Runs the event loop until `done` holds or `ms` passed; returns `done()`.

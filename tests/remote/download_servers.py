@@ -2,13 +2,17 @@
 """Local HTTP, HTTPS and FTP servers for the download tests.
 
 Usage: download_servers.py ROOT
-Serves ROOT over HTTP (/files/<name>), HTTPS (self-signed, so a verifying client refuses it)
-and anonymous FTP, prints one JSON line with the ports, and runs until stdin closes.
+Serves ROOT over HTTP (/files/<name>), HTTPS (self-signed, so a verifying client refuses it
+unless it trusts the certificate, whose file is "https_ca" in the JSON) and anonymous FTP,
+prints one JSON line with the ports, and runs until stdin closes.
 Extra HTTP paths:
   /truncated/<n>  announces n bytes, sends a tenth of them and drops the connection
   /slow/<n>       sends n bytes in 4 KiB pieces, 50 ms apart
   /redirect/<name> 302 to /files/<name>
   /chunked/<name> the file without a length (chunked encoding)
+  /to-http/<name>, /to-https/<name>, /to-ftp/<name>  302 to the file on that server
+  /no-location    302 without a Location header
+  /status/<code>  that status with a short body
   /ftp-types     the FTP files retrieved so far with their TYPE ("a" or "i"), as JSON
   /ftp-logins    the FTP user names and passwords received so far, as JSON
 An FTP file whose name starts with "cut_" is sent in part and then the transfer fails.
@@ -26,6 +30,7 @@ import time
 import urllib.parse
 
 ROOT = os.path.abspath(sys.argv[1])
+PORTS = {}
 RETRIEVED = []
 LOGINS = []
 
@@ -50,6 +55,20 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_header("Location", "/files/" + urllib.parse.quote(arg))
             self.send_header("Content-Length", "0")
             self.end_headers()
+        elif kind in ("to-http", "to-https", "to-ftp"):
+            scheme = kind[3:]
+            path = "/" if scheme == "ftp" else "/files/"
+            self.send_response(302)
+            self.send_header("Location", "%s://127.0.0.1:%d%s%s" % (scheme, PORTS[scheme], path,
+                                                                    urllib.parse.quote(arg)))
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+        elif kind in ("no-location", "status"):
+            body = b"not the file"
+            self.send_response(302 if kind == "no-location" else int(arg))
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body)
         elif kind in ("ftp-types", "ftp-logins"):
             body = json.dumps(RETRIEVED if kind == "ftp-types" else LOGINS).encode()
             self.send_response(200)
@@ -126,14 +145,15 @@ def start_https():
     cert = os.path.join(folder, "cert.pem")
     key = os.path.join(folder, "key.pem")
     subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
-                    "-subj", "/CN=127.0.0.1", "-keyout", key, "-out", cert],
+                    "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
+                    "-keyout", key, "-out", cert],
                    check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     server = Server(("127.0.0.1", 0), Handler)
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(cert, key)
     server.socket = context.wrap_socket(server.socket, server_side=True)
     threading.Thread(target=server.serve_forever, daemon=True).start()
-    return server.server_address[1]
+    return server.server_address[1], cert
 
 
 def start_ftp():
@@ -189,8 +209,9 @@ def start_ftp():
 
 
 def main():
-    ports = {"http": start_http(), "https": start_https(), "ftp": start_ftp()}
-    print(json.dumps(ports), flush=True)
+    https, cert = start_https()
+    PORTS.update({"http": start_http(), "https": https, "ftp": start_ftp()})
+    print(json.dumps(dict(PORTS, https_ca=cert)), flush=True)
     try:
         sys.stdin.read()
     except KeyboardInterrupt:

@@ -60,7 +60,7 @@ TEST(RemoteDbTest, TextsCannotBeEscapedWithoutAConnection)
 {
     RemoteDb db(RemoteSettings::builtIn());
     EXPECT_FALSE(db.escape("x").has_value());
-    EXPECT_FALSE(SqlStatements::userByName(db, "admin").has_value());
+    EXPECT_FALSE(SqlStatements::accountByDigest(db, "admin", "0123").has_value());
 }
 
 TEST(SqlStatementsTest, UnquotedNumbersMustBeNumbers)

@@ -92,7 +92,7 @@ TEST_F(RemoteDbTest, RejectedStatementGivesTheEmptyResult)
     EXPECT_FALSE(db.execute(SqlStatements::wordsOwnedBy("")));
     EXPECT_EQ(db.query(SqlStatements::wordsOwnedBy("")).rowCount(), 0u);
     // A statement without a result set.
-    EXPECT_TRUE(db.execute(QByteArray("UPDATE `pp_user` SET `email` = `email` WHERE `uid` = 2")));
+    EXPECT_TRUE(db.execute(QByteArray("UPDATE `pp_user` SET `money` = `money` WHERE `uid` = 2")));
     EXPECT_TRUE(db.storeResult().isEmpty());
 }
 

@@ -1,7 +1,9 @@
 // TestSite: a scratch database on the demo website's server for one test. The server is the
 // one scripts/site starts; its address comes from the site.env it writes in the build tree.
-// Each TestSite makes its own database (schema, and the demo rows when asked), so tests may
-// change rows freely and run side by side; the database is dropped at the end.
+// Each TestSite makes its own database (schema, and the demo rows when asked) as the server's
+// root over the private socket, and gives the workbench's account the grants of
+// site/grants.sql on it, as on the website; tests may change rows freely and run side by
+// side; the database and its grants go at the end.
 #pragma once
 
 #include "remote/remotesettings.h"
@@ -57,6 +59,8 @@ public:
         if (!database.isEmpty())
             s.database = database;
         s.websiteUrl = e.value(QStringLiteral("KORVANE_SITE_URL"));
+        s.tls = RemoteSettings::Tls::Verify;
+        s.caFile = e.value(QStringLiteral("KORVANE_DB_CA_FILE"));
         return s;
     }
 
@@ -87,7 +91,8 @@ public:
         if (!f.open(QIODevice::WriteOnly))
             throw std::runtime_error("test site: cannot write remote.ini");
         f.write("[database]\r\nhost=" + s.host + "\r\nport=" + QByteArray::number(s.port) + "\r\nname="
-                + s.database + "\r\n[website]\r\nurl=" + s.websiteUrl.toUtf8() + "\r\n");
+                + s.database + "\r\ntls=" + RemoteSettings::tlsName(s.tls) + "\r\nca_file="
+                + QFile::encodeName(s.caFile) + "\r\n[website]\r\nurl=" + s.websiteUrl.toUtf8() + "\r\n");
     }
 
     explicit TestSite(bool withDemoRows = false)
@@ -96,9 +101,12 @@ public:
         const RemoteSettings base = siteSettings();
         m_name = base.database + "_test_" + QByteArray::number(QCoreApplication::applicationPid())
             + "_" + QByteArray::number(++counter);
+        m_client = "'" + base.user + "'@'127.0.0.1'";
         m_admin = mysql_init(nullptr);
-        if (!mysql_real_connect(m_admin, base.host.constData(), base.user.constData(),
-                                base.password.constData(), nullptr, base.port, nullptr,
+        const unsigned socketProtocol = MYSQL_PROTOCOL_SOCKET;
+        mysql_options(m_admin, MYSQL_OPT_PROTOCOL, &socketProtocol);
+        const QByteArray socket = env().value(QStringLiteral("KORVANE_DB_SOCKET")).toUtf8();
+        if (!mysql_real_connect(m_admin, nullptr, "root", nullptr, nullptr, 0, socket.constData(),
                                 CLIENT_MULTI_STATEMENTS))
             throw std::runtime_error(std::string("test site: ") + mysql_error(m_admin));
         mysql_set_character_set(m_admin, "utf8mb4");
@@ -107,14 +115,23 @@ public:
         run(readSource("site/schema.sql"));
         if (withDemoRows)
             run(readSource("site/seed.sql"));
+        run(grants());
         m_settings = siteSettings(m_name);
     }
 
     ~TestSite()
     {
-        run("DROP DATABASE IF EXISTS `" + m_name + "`");
+        run("DROP DATABASE IF EXISTS `" + m_name + "`; DELETE FROM mysql.tables_priv WHERE Db = '"
+            + m_name + "'; DELETE FROM mysql.columns_priv WHERE Db = '" + m_name + "'; FLUSH PRIVILEGES");
         mysql_close(m_admin);
     }
+
+    // site/grants.sql for this database and the workbench's account.
+    QByteArray grants() const
+    {
+        return readSource("site/grants.sql").replace("@DB@", m_name).replace("@CLIENT@", m_client);
+    }
+    const QByteArray& client() const { return m_client; }
 
     TestSite(const TestSite&) = delete;
     TestSite& operator=(const TestSite&) = delete;
@@ -199,5 +216,6 @@ private:
 
     MYSQL* m_admin = nullptr;
     QByteArray m_name;
+    QByteArray m_client;
     RemoteSettings m_settings;
 };

@@ -177,14 +177,22 @@ TEST_F(WordAdminDbTest, HostileTextsAreStoredAsPlainTextAndChangeNothingElse)
         EXPECT_EQ(QByteArray::fromHex(stored.toLatin1()), upper + "|" + v + "|" + v + "|" + v) << i;
     }
 
-    // Modify with the same values: only the selected row changes.
+    // Modify with the same values, in the engine and the kind too: only the selected row
+    // changes, and it holds the texts as typed.
     admin.refresh("3");
+    const QByteArray selected = admin.list().at(0).aid;
     for (int i = 0; i < hostile.size(); ++i) {
+        const QByteArray& v = hostile[i];
         const auto before = fields();
-        ASSERT_EQ(admin.modify(0, {"X" + hostile[i], hostile[i], "GOM", "1"}, "3"), QString()) << i;
+        ASSERT_EQ(admin.modify(0, {"X" + v, v, v, v}, "3"), QString()) << i;
         const auto after = fields();
         ASSERT_EQ(after.size(), before.size());
         for (int r = 1; r < after.size(); ++r)
             EXPECT_EQ(after[r], before[r]) << i << " row " << r;
+        if (v == "\xBF'")
+            continue; // refused by the server as above
+        const QString stored = site->value("SELECT HEX(CONCAT(`suoshuyinqing`, '|', `suoshutiaojian`)) FROM "
+                                           "`dy_jiaobenciku_field` WHERE `aid` = " + selected);
+        EXPECT_EQ(QByteArray::fromHex(stored.toLatin1()), v + "|" + v) << i;
     }
 }

@@ -52,12 +52,21 @@ TEST_F(WordLibraryLoadTest, EqualLengthsKeepTheServersOrder)
              "(40, 'MAPMOVE', '通用', '1', 0), (12, 'TAKE', '通用', '1', 0), (31, 'GIVE', '通用', '1', 0), "
              "(7, 'SET', '通用', '1', 0), (25, 'GOTO', '通用', '1', 0), (3, '关闭', '通用', '3', 0), "
              "(50, 'MOV', '通用', '1', 0), (60, 'HIDDEN', '通用', '1', 1)");
+    // And more than 16 of one length: below that, std::sort happens to keep equals in order.
+    QList<QByteArray> sixes;
+    for (int i = 0; i < 24; ++i) {
+        const QByteArray command = "CMD" + QByteArray::number(999 - i);
+        sixes << command;
+        site.run("INSERT INTO `dy_jiaobenciku_field` (`aid`, `suoshuwenzi`, `suoshuyinqing`, `suoshutiaojian`, "
+                 "`suoshukaifang`) VALUES (" + QByteArray::number(100 + i) + ", '" + command + "', 'GOM', '1', 0)");
+    }
     WordLibrary lib;
     ASSERT_TRUE(LoadWordLibrary(site.settings(), lib));
     QList<QByteArray> commands;
     for (const WordEntry& e : lib)
         commands << e.command;
-    EXPECT_EQ(commands, (QList<QByteArray>{"SET", "MOV", g("关闭"), "TAKE", "GOTO", "GIVE", "MAPMOVE"}));
+    EXPECT_EQ(commands, (QList<QByteArray>{"SET", "MOV", g("关闭"), "TAKE", "GOTO", "GIVE"} + sixes
+                         + QList<QByteArray>{"MAPMOVE"}));
 }
 
 TEST_F(WordLibraryLoadTest, NoPublishedEntryFailsAndEmptiesTheLibrary)

@@ -1,0 +1,48 @@
+// The one routine that unpacks a ZIP archive into a folder: the stored empty server, engine
+// packages and the command line all come through here. Archives come from outside, so every
+// entry name is checked before anything is written: an absolute name, a drive letter, a ".."
+// that climbs out, or a symbolic link is refused and reported, never written. Each file is
+// written beside its target and renamed over it, so a failed or cancelled extraction never
+// leaves half a script; folders are created as needed and matched ignoring ASCII case, so an
+// entry "Mir200/Envir/x.txt" lands in an existing "mir200/envir".
+#pragma once
+
+#include "filework/jobrunner.h"
+
+#include <QString>
+
+#include <atomic>
+#include <functional>
+
+namespace versions {
+
+struct ExtractOptions {
+    // Entries up to this size are inflated whole in memory (fast); larger ones are streamed.
+    qint64 wholeEntryLimit = qint64(16) << 20;
+    // Entries in flight at once; 0: one per core, 1: one after the other. Each file is flushed
+    // to disk before it is renamed into place, so a worker mostly waits for the disk; many
+    // entries in flight let those flushes overlap (and the whole-entry buffers stay bounded:
+    // workers x wholeEntryLimit).
+    int workers = 32;
+};
+
+// Unpacks `archive` into the folder `target` (created when missing). One job item per entry,
+// in archive order; its path is the entry's name as the archive gives it (GBK unless the entry
+// is marked UTF-8), and its bytes are the entry's unpacked size, so the progress counts bytes
+// written. Refused or damaged entries come back as failed items naming the reason; an archive
+// that cannot be read at all fails the whole job.
+filework::Job ExtractArchiveJob(const QString& archive, const QString& target,
+                                ExtractOptions options = {});
+
+// Runs the extraction to the end on the calling thread's behalf (command line, tests).
+filework::JobReport ExtractArchive(const QString& archive, const QString& target,
+                                   ExtractOptions options = {},
+                                   const std::function<void(const filework::JobProgress&)>& onProgress = {},
+                                   const std::atomic<bool>* cancelFlag = nullptr);
+
+// The text shown after an extraction that did not go through: the archive-wide error, or one
+// line per failed entry ("name：reason", the first `limit` of them). Empty when the report
+// holds no failure.
+QString DescribeExtractFailures(const filework::JobReport& report, int limit = 20);
+
+} // namespace versions

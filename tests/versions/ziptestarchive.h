@@ -1,0 +1,119 @@
+// Makes ZIP archives for the extraction tests, hostile ones included: any name bytes, a wrong
+// CRC, a symbolic-link entry, the UTF-8 flag; and reads an archive's central directory back.
+#pragma once
+
+#include "support/testfiles.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QList>
+#include <QStringList>
+
+#include <optional>
+
+#include <unzip.h>
+#include <zip.h>
+#include <zlib.h>
+
+struct TestEntry {
+    QByteArray name;               // stored as given
+    QByteArray data;
+    bool deflate = true;
+    bool utf8Flag = false;
+    bool symlink = false;          // a Unix symbolic link; `data` is where it points
+    std::optional<quint32> crc;    // stored instead of the real one
+};
+
+inline QByteArray rawDeflate(const QByteArray& data)
+{
+    z_stream s{};
+    deflateInit2(&s, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(int(deflateBound(&s, uLong(data.size()))), '\0');
+    s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    s.avail_in = uInt(data.size());
+    s.next_out = reinterpret_cast<Bytef*>(out.data());
+    s.avail_out = uInt(out.size());
+    deflate(&s, Z_FINISH);
+    out.resize(qsizetype(s.total_out));
+    deflateEnd(&s);
+    return out;
+}
+
+inline bool writeTestZip(const QString& path, const QList<TestEntry>& entries)
+{
+    zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+    if (!zip)
+        return false;
+    bool ok = true;
+    for (const TestEntry& e : entries) {
+        zip_fileinfo info{};
+        info.tmz_date.tm_year = 2026;
+        info.tmz_date.tm_mday = 1;
+        uLong madeBy = 20;
+        if (e.symlink) {
+            madeBy = (3 << 8) | 20;
+            info.external_fa = uLong(0120777u) << 16;
+        }
+        const bool deflated = e.deflate && !e.data.isEmpty();
+        const QByteArray stored = deflated ? rawDeflate(e.data) : e.data;
+        const uLong crc = e.crc ? *e.crc
+                                : crc32(0, reinterpret_cast<const Bytef*>(e.data.constData()), uInt(e.data.size()));
+        ok = ok
+            && zipOpenNewFileInZip4_64(zip, e.name.constData(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                       deflated ? Z_DEFLATED : 0, deflated ? 6 : 0, 1, -MAX_WBITS, 8,
+                                       Z_DEFAULT_STRATEGY, nullptr, 0, madeBy, e.utf8Flag ? 0x800 : 0, 0)
+                == ZIP_OK
+            && (stored.isEmpty() || zipWriteInFileInZip(zip, stored.constData(), unsigned(stored.size())) == ZIP_OK)
+            && zipCloseFileInZipRaw64(zip, ZPOS64_T(e.data.size()), crc) == ZIP_OK;
+    }
+    return zipClose(zip, nullptr) == ZIP_OK && ok;
+}
+
+// One entry of an archive's central directory.
+struct ListedEntry {
+    QByteArray name;
+    int method = -1;
+    qint64 size = 0;
+    unsigned flag = 0;
+};
+
+inline QList<ListedEntry> listZip(const QString& path)
+{
+    QList<ListedEntry> list;
+    unzFile zip = unzOpen64(QFile::encodeName(path).constData());
+    if (!zip)
+        return list;
+    char name[4096];
+    for (int rc = unzGoToFirstFile(zip); rc == UNZ_OK; rc = unzGoToNextFile(zip)) {
+        unz_file_info64 info{};
+        unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0);
+        list.append({QByteArray(name, int(info.size_filename)), int(info.compression_method),
+                     qint64(info.uncompressed_size), unsigned(info.flag)});
+    }
+    unzClose(zip);
+    return list;
+}
+
+// Every file and folder below `root`, relative, "/"-separated, folders ending in "/", sorted.
+inline QStringList treeOf(const QString& root)
+{
+    QStringList out;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info = it.fileInfo();
+        out << QDir(root).relativeFilePath(path) + (info.isDir() && !info.isSymLink() ? QStringLiteral("/") : QString());
+    }
+    out.sort();
+    return out;
+}
+
+// writeBytes with the folders it needs made first.
+inline void writeFileIn(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    writeBytes(path, bytes);
+}
