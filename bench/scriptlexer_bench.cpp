@@ -41,3 +41,4 @@ void BM_StyleOneScreen(benchmark::State& state)
 BENCHMARK(BM_StyleOneScreen)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+BENCHMARK_MAIN();

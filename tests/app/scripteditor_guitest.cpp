@@ -51,6 +51,14 @@ class ScriptEditorTest : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(&window));
     }
 
+    // With KORVANE_SCREENSHOT_DIR set, the window as the test left it, for a person to look at.
+    static void saveShot(QWidget& window, const char* name)
+    {
+        const QString dir = qEnvironmentVariable("KORVANE_SCREENSHOT_DIR");
+        if (!dir.isEmpty())
+            window.grab().save(QDir(dir).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
+    }
+
     static long lineOfCaret(CodeEditor* e)
     {
         return e->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, e->currentPos());
@@ -148,6 +156,7 @@ private slots:
         QVERIFY(tip);
         QTRY_VERIFY(tip->isVisible());
         QCOMPARE(tip->text(), u8("给予物品"));
+        saveShot(window, "candidate-tip");
         QVERIFY(tip->x() >= list->geometry().right() || tip->geometry().right() <= list->x());
         QTest::keyClick(e, Qt::Key_Escape);
         list->hide();
@@ -183,6 +192,9 @@ private slots:
         QCOMPARE(e->SendScintilla(QsciScintillaBase::SCI_GETLEXER), 0L);
         e->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0L, -1L);
         QCOMPARE(e->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, 1L), long(scriptlexer::Label));
+        window.leftPane()->setCurrentIndex(window.leftPane()->count() - 1);
+        QTest::qWait(400);
+        saveShot(window, "colouring-outline");
 
         colouring->trigger();
         QCOMPARE(e->SendScintilla(QsciScintillaBase::SCI_GETLEXER), 8L);
