@@ -140,6 +140,11 @@ void MainWindow::start()
 
 MainWindow::~MainWindow() = default;
 
+void MainWindow::registerAction(QAction* action)
+{
+    m_actions.insert(action->objectName().toLatin1(), action);
+}
+
 QAction* MainWindow::action(const char* id) const
 {
     return m_actions.value(QByteArray(id));

@@ -52,6 +52,8 @@ public:
 
     // The action with that ActionId (menu item, toolbar button or popup item).
     QAction* action(const char* id) const;
+    // A feature's own action, found by action() under its objectName from then on.
+    void registerAction(QAction* action);
 
     // Popup menus: "右键文件子夹", "右键ziz" with its submenus "跳转CALL文件" and
     // "跳转TXT文件" (each may be popped up alone), "右键版本目录".

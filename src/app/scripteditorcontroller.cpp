@@ -183,6 +183,7 @@ void ScriptEditorController::buildMenu()
             action->setShortcut(QKeySequence(QString::fromLatin1(keys)));
         connect(action, &QAction::triggered, this, slot);
         menu->addAction(action);
+        m_window.registerAction(action);
         return action;
     };
     add("script.jump", "跳转到标签", "F12", [this] { m_jumper->jumpFrom(m_window.editor()->currentPos()); });

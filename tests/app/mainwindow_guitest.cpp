@@ -76,7 +76,9 @@ private slots:
                  gbk::encode(u8("[配置文件]\r\n版本路径=D:\\Mirserver\r\n所属引擎=GOM")));
 
         QStatusBar* status = named<QStatusBar>(*window, "状态条1");
-        const QList<QLabel*> panes = status->findChildren<QLabel*>();
+        QList<QLabel*> panes = status->findChildren<QLabel*>();
+        // The caret's line and column sit at the right end, apart from the window's own pane.
+        panes.removeIf([](QLabel* pane) { return pane->objectName() == u8("光标位置"); });
         QCOMPARE(panes.size(), 1);
         QCOMPARE(panes.first()->width(), 500);
         QVERIFY(panes.first()->text().contains(RemoteSettings::load(window->state().dataDirectory).websiteUrl));
@@ -346,9 +348,11 @@ private slots:
                 texts << tabs->tabText(i);
             return texts;
         };
-        QCOMPARE(pages(window->leftPane()), (QStringList{u8("常用操作"), u8("版本目录"), u8("脚本词库")}));
+        // The window's own pages first; the script tools add "大纲" and "检查结果" after them.
+        QCOMPARE(pages(window->leftPane()), (QStringList{u8("常用操作"), u8("版本目录"), u8("脚本词库"), u8("大纲")}));
         QCOMPARE(pages(window->bottomPane()),
-                 (QStringList{u8("系统配置"), u8("常用操作"), u8("游戏命令"), u8("手动开区"), u8("复制游戏配置")}));
+                 (QStringList{u8("系统配置"), u8("常用操作"), u8("游戏命令"), u8("手动开区"), u8("复制游戏配置"),
+                              u8("检查结果")}));
         QCOMPARE(named<QComboBox>(*window, "组合_版本引擎")->count(), 4);
 
         // Features add their buttons to the rows of the two populated pages.

@@ -76,7 +76,8 @@ private slots:
                 QCOMPARE(items[i]->text(), u8(e.text));
                 QCOMPARE(items[i]->shortcut(), QKeySequence(QString::fromLatin1(e.shortcut)));
                 QCOMPARE(items[i]->objectName(), QString::fromLatin1(e.id));
-                QCOMPARE(window.action(e.id), items[i]);
+                if (*e.id)
+                    QCOMPARE(window.action(e.id), items[i]);
             }
         }
         QVERIFY(window.action(ToggleLeft)->isCheckable() && window.action(ToggleLeft)->isChecked());
