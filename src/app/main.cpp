@@ -1,4 +1,5 @@
 #include "app/appservices.h"
+#include "app/firstpaint.h"
 #include "app/mainwindow.h"
 #include "app/qtplatform.h"
 
@@ -18,7 +19,9 @@ int main(int argc, char** argv)
     QtPlatform platform;
     // The services of the run, built once; the window hands them to each feature.
     AppServices services(platform, QDir::currentPath());
-    MainWindow window(services);
+    // The window paints as soon as it can; what it does not need for that follows right after.
+    MainWindow window(services, MainWindow::FinishStart::AfterFirstPaint);
+    AfterFirstPaint::quitIfAsked(&window);
     window.show();
     return app.exec();
 }

@@ -3,6 +3,7 @@
 #include "app/actionids.h"
 #include "app/calculator.h"
 #include "app/features.h"
+#include "app/firstpaint.h"
 #include "app/filedroptarget.h"
 #include "app/menus.h"
 #include "app/splitterbar.h"
@@ -82,11 +83,11 @@ QHBoxLayout* newRow(QBoxLayout* rows)
 
 } // namespace
 
-MainWindow::MainWindow(AppServices& services, QWidget* parent)
+MainWindow::MainWindow(AppServices& services, FinishStart finish, QWidget* parent)
     : QMainWindow(parent), m_services(services), m_platform(services.platform()),
       m_state(services.state()), m_config(services.config())
 {
-    start();
+    start(finish);
 }
 
 MainWindow::MainWindow(Platform& platform, const QString& startDirectory, QWidget* parent)
@@ -94,10 +95,10 @@ MainWindow::MainWindow(Platform& platform, const QString& startDirectory, QWidge
       m_services(*m_ownServices), m_platform(platform), m_state(m_services.state()),
       m_config(m_services.config())
 {
-    start();
+    start(FinishStart::Immediately);
 }
 
-void MainWindow::start()
+void MainWindow::start(FinishStart finish)
 {
     setObjectName(u8("窗口"));
     setWindowTitle(u8("Korvane传奇编辑器"));
@@ -130,6 +131,15 @@ void MainWindow::start()
     connectSettingEditors();
     resize(923, 614);
     move(50, 50);
+    if (finish == FinishStart::Immediately)
+        finishStart();
+    else
+        AfterFirstPaint::call(this, [this] { finishStart(); });
+}
+
+void MainWindow::finishStart()
+{
+    m_toolBar->loadIcons();
     m_features = installFeatures(*this, m_services);
 
     SetUpEditor(*m_editor);

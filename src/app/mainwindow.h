@@ -34,8 +34,14 @@ class SplitterBar;
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
+    // When the start-up's last steps run: in the constructor, or once the window has painted
+    // for the first time (the toolbar's pictures, the feature controllers, the editor set-up,
+    // the first document and the version path; startedUp says when they are done).
+    enum class FinishStart { Immediately, AfterFirstPaint };
+
     // The window of the run's services, which must outlive it.
-    explicit MainWindow(AppServices& services, QWidget* parent = nullptr);
+    explicit MainWindow(AppServices& services, FinishStart finish = FinishStart::Immediately,
+                        QWidget* parent = nullptr);
     // A window with services of its own, built on `startDirectory` (where the data folder and
     // config.dat live), as main() would build them.
     MainWindow(Platform& platform, const QString& startDirectory, QWidget* parent = nullptr);
@@ -109,7 +115,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void start();
+    void start(FinishStart finish);
+    void finishStart();
     void buildPanes();
     void buildSystemPage();
     void buildCommonPage();

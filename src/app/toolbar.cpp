@@ -87,7 +87,6 @@ MainToolBar::MainToolBar(QMainWindow* window, ActionTable& actions) : QToolBar(w
         const Button& button = list.at(next++);
         auto* action = new QAction(QString::fromUtf8(button.tip), window);
         action->setToolTip(QString::fromUtf8(button.tip));
-        action->setIcon(iconFor(button, style()));
         if (button.ownAction) {
             action->setObjectName(QString::fromLatin1(button.id));
             actions.insert(QByteArray(button.id), action);
@@ -107,7 +106,21 @@ MainToolBar::MainToolBar(QMainWindow* window, ActionTable& actions) : QToolBar(w
     QAction* useLibrary = actions.value(QByteArray(ActionId::UseLibrary));
     useLibrary->setCheckable(true);
     useLibrary->setChecked(false);
-    useLibrary->setIcon(switchIcon(useLibrary->icon(), iconSize().width()));
+}
+
+void MainToolBar::loadIcons()
+{
+    const QList<Button>& list = buttons();
+    const QList<QAction*> all = actions();
+    for (const Button& button : list) {
+        QAction* action = all.value(button.position);
+        if (!action)
+            continue;
+        if (button.ownAction && qstrcmp(button.id, ActionId::UseLibrary) == 0)
+            action->setIcon(switchIcon(iconFor(button, style()), iconSize().width()));
+        else
+            action->setIcon(iconFor(button, style()));
+    }
 }
 
 QAction* MainToolBar::at(int position) const

@@ -15,7 +15,13 @@ public:
     static constexpr int kPositions = 25;
 
     // Needs the window's menu actions in `actions` already; adds its own buttons' actions.
+    // The buttons have no pictures until loadIcons.
     MainToolBar(QMainWindow* window, ActionTable& actions);
+
+    // Gives every button its picture: the icon theme's when there is one, else Qt's own.
+    // Looking them up and drawing them is a good part of the start-up, so the window does it
+    // once it has shown.
+    void loadIcons();
 
     // The action at a position (a separator's action for 2, 7, ...).
     QAction* at(int position) const;

@@ -6,6 +6,8 @@
 #include "app/filedroptarget.h"
 #include "app/mainwindow.h"
 #include "app/splitterbar.h"
+#include "app/toolbar.h"
+#include "app/versionscontroller.h"
 #include "common/gbk.h"
 #include "common/u8.h"
 #include "editor/documentworkspace.h"
@@ -24,6 +26,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -83,6 +86,33 @@ private slots:
         QCOMPARE(panes.first()->width(), 500);
         QVERIFY(panes.first()->text().contains(RemoteSettings::load(window->state().dataDirectory).websiteUrl));
         QCOMPARE(window->size(), QSize(923, 614));
+    }
+
+    // The run's own window paints first and finishes its start-up right after: before the
+    // first paint the panes and settings are there but no feature, picture or document; after
+    // it, everything the immediate start-up gives.
+    void startUpFinishesAfterTheFirstPaint()
+    {
+        AppServices services(m_platform, m_dir->path());
+        MainWindow window(services, MainWindow::FinishStart::AfterFirstPaint);
+        QSignalSpy started(&window, &MainWindow::startedUp);
+        QCOMPARE(named<QComboBox>(window, "编辑_版本路径")->currentText(), u8("D:\\Mirserver"));
+        QVERIFY(window.features().versions == nullptr);
+        QVERIFY(window.action(ActionId::New)->icon().isNull());
+        QCOMPARE(window.workspace()->count(), 0);
+
+        window.show();
+        QVERIFY(started.wait(5000));
+        QCOMPARE(started.count(), 1);
+        QVERIFY(window.features().versions != nullptr);
+        for (QAction* button : window.toolBar1()->actions())
+            QVERIFY2(button->isSeparator() || !button->icon().isNull(), qPrintable(button->text()));
+        QCOMPARE(window.workspace()->count(), 1);
+        QVERIFY(window.workspace()->document(1).untitled);
+        // Painting again starts nothing a second time.
+        window.repaint();
+        QTest::qWait(50);
+        QCOMPARE(started.count(), 1);
     }
 
     void missingVersionPathLeavesItEmpty()
