@@ -76,11 +76,13 @@ void VersionTree::rebuild(const QString& versionPath)
     m_listing.clear();
     m_levelWidths.clear();
     m_versionPath = versionPath;
+    // The first level is listed while the old levels are freed, which takes a while for big ones.
+    const quint64 ticket = startListing(versionPath);
     m_model->setRoot(versionPath);
     const QModelIndex root = m_model->rootIndex();
+    m_listing.insert(ticket, {QPersistentModelIndex(root), true});
     m_rootWidth = rowWidth(root, 0);
     fitColumn();
-    AddFolderLevel(versionPath, root, true);
 }
 
 void VersionTree::AddFolderLevel(const QString& folder, const QModelIndex& parent, bool expand)
@@ -91,8 +93,12 @@ void VersionTree::AddFolderLevel(const QString& folder, const QModelIndex& paren
         if (listing.parent == parent)
             return;  // already on its way
     }
+    m_listing.insert(startListing(folder), {QPersistentModelIndex(parent), expand});
+}
+
+quint64 VersionTree::startListing(const QString& folder)
+{
     const quint64 ticket = ++m_nextTicket;
-    m_listing.insert(ticket, {QPersistentModelIndex(parent), expand});
     const quint64 generation = m_generation;
     const QString font = m_view->font().toString();
     QPointer<VersionTree> self(this);
@@ -112,6 +118,7 @@ void VersionTree::AddFolderLevel(const QString& folder, const QModelIndex& paren
             },
             Qt::QueuedConnection);
     });
+    return ticket;
 }
 
 void VersionTree::levelListed(quint64 generation, quint64 ticket, FolderLevel level,

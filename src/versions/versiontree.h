@@ -76,6 +76,8 @@ private:
     };
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool checkRoot();
+    // Lists `folder` on the pool; the level comes back to levelListed under the ticket returned.
+    quint64 startListing(const QString& folder);
     void levelListed(quint64 generation, quint64 ticket, FolderLevel level,
                      NameWidthGauge::Widest widest, const QString& font);
     // Column width: every name of the shown levels whole, a scroll bar when the pane is narrower.
