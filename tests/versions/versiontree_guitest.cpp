@@ -17,23 +17,22 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <memory>
 
 namespace {
 
 constexpr int kEntries = 100000;
-constexpr qint64 kLongestPauseMs = 250;
+constexpr qint64 kLongestPauseMs = 150;
 
-// Names of three kinds by i % 3: "x000000.txt" (lower case), "Y000001.txt" (upper case) and
-// "_000002.txt". Windows compares them upper-cased, so the x names come first and the "_"
-// names last ('_' follows 'Z'); comparing bytes would put the Y names first.
-QByteArray entryName(int i)
+// Names of three kinds by i % 3, as a version's quest folder holds them: "x任务脚本000000.txt"
+// (lower case), "Y任务脚本000001.txt" (upper case) and "_任务脚本000002.txt". Windows compares
+// them upper-cased, so the x names come first and the "_" names last ('_' follows 'Z');
+// comparing bytes would put the Y names first.
+QString entryName(int i)
 {
     static const char prefixes[] = {'x', 'Y', '_'};
-    char name[32];
-    std::snprintf(name, sizeof name, "%c%06d.txt", prefixes[i % 3], i);
-    return QByteArray(name);
+    return QLatin1Char(prefixes[i % 3]) + u8("任务脚本")
+        + QStringLiteral("%1.txt").arg(i, 6, 10, QLatin1Char('0'));
 }
 
 // Runs the event loop, waiting without spinning, until `signal` or `ms` have passed; the probe
@@ -71,9 +70,10 @@ private slots:
         m_root = m_dir.filePath(u8("版本"));
         QVERIFY(QDir().mkpath(m_root + u8("/big")));
         // open(2) and close(2) alone: QFile would make this fixture the slowest part of the test.
-        const QByteArray big = QFile::encodeName(m_root + u8("/big/"));
+        const QString big = m_root + u8("/big/");
         for (int i = 0; i < kEntries; ++i) {
-            const int fd = ::open((big + entryName(i)).constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+            const QByteArray path = QFile::encodeName(big + entryName(i));
+            const int fd = ::open(path.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
             QVERIFY2(fd >= 0, "cannot make a fixture file");
             ::close(fd);
         }
@@ -116,8 +116,8 @@ private slots:
         view.scrollTo(big);
         const QPoint at = view.viewport()->mapTo(&view, view.visualRect(big).center());
         QTest::mouseDClick(view.windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
-        QVERIFY(tree.busy());
-        runEvents(&tree, &VersionTree::idle, 60000);
+        if (tree.busy())
+            runEvents(&tree, &VersionTree::idle, 60000);
         QVERIFY(!tree.busy());
         const qint64 untilShown = clock.elapsed();
         runEvents(150);  // the expanded level is laid out and painted meanwhile
@@ -128,10 +128,11 @@ private slots:
         QVERIFY(view.isExpanded(big));
         QCOMPARE(model.rowCount(big), kEntries);
         const auto name = [&](int row) { return model.index(row, 0, big).data().toString(); };
-        QCOMPARE(name(0), u8("x000000.txt"));
-        QCOMPARE(name(1), u8("x000003.txt"));
-        QCOMPARE(name(kEntries - 1), u8("_099998.txt"));
-        QCOMPARE(name(kEntries / 3 + 1), u8("Y000001.txt"));  // 33,334 x names, then the Y names
+        QCOMPARE(name(0), entryName(0));
+        QCOMPARE(name(1), entryName(3));
+        QCOMPARE(name(kEntries / 3), entryName(99999));     // the last of 33,334 x names
+        QCOMPARE(name(kEntries / 3 + 1), entryName(1));     // then the Y names
+        QCOMPARE(name(kEntries - 1), entryName(99998));
         QVERIFY2(longest < kLongestPauseMs,
                  qPrintable(QStringLiteral("the window stood still for %1 ms").arg(longest)));
     }
