@@ -133,6 +133,12 @@ private slots:
         QCOMPARE(name(kEntries / 3), entryName(99999));     // the last of 33,334 x names
         QCOMPARE(name(kEntries / 3 + 1), entryName(1));     // then the Y names
         QCOMPARE(name(kEntries - 1), entryName(99998));
+        // With KORVANE_SCREENSHOT_DIR set, the tree at the end of the level, for a person to look at.
+        const QString shots = qEnvironmentVariable("KORVANE_SCREENSHOT_DIR");
+        if (!shots.isEmpty()) {
+            view.scrollToBottom();
+            view.grab().save(QDir(shots).filePath(QStringLiteral("versiontree-large-level.png")));
+        }
         QVERIFY2(longest < kLongestPauseMs,
                  qPrintable(QStringLiteral("the window stood still for %1 ms").arg(longest)));
     }
