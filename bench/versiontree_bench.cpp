@@ -9,7 +9,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <benchmark/benchmark.h>
 
@@ -54,18 +54,19 @@ const QString& bigFolder()
 void BM_VersionTreeLevel(benchmark::State& state)
 {
     SilentPlatform platform;
-    QTreeWidget widget;
-    widget.resize(200, 600);
-    widget.show();
-    VersionTree tree(&widget, platform, {});
+    QTreeView view;
+    view.resize(200, 600);
+    view.show();
+    VersionTree tree(&view, platform, {});
     const QString path = bigFolder();
     for (auto _ : state) {
         tree.rebuild(path);
         while (tree.busy())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        QCoreApplication::processEvents();  // let the view catch up, as the user would see it
-        if (widget.topLevelItem(0)->childCount() != 10000)
-            state.SkipWithError("wrong number of items");
+        QCoreApplication::processEvents();  // let the view lay out and paint, as the user would see it
+        const QModelIndex root = tree.model()->rootIndex();
+        if (tree.model()->rowCount(root) != 10000 || !view.isExpanded(root))
+            state.SkipWithError("the level is not shown whole");
     }
 }
 BENCHMARK(BM_VersionTreeLevel)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
@@ -75,7 +76,7 @@ void BM_ListFolderLevelOnly(benchmark::State& state)
     const QString path = bigFolder();
     for (auto _ : state) {
         const FolderLevel level = ListFolderLevel(path);
-        benchmark::DoNotOptimize(level.files.size());
+        benchmark::DoNotOptimize(level.names.size());
     }
 }
 BENCHMARK(BM_ListFolderLevelOnly)->Unit(benchmark::kMillisecond)->UseRealTime();

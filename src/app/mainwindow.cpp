@@ -201,9 +201,9 @@ void MainWindow::buildPanes()
     m_leftPane = tabControl(m_client, "选择夹1", kLeftPages, 3);
     m_commonTree = new QTreeWidget(m_leftPane->widget(0));
     m_commonTree->setObjectName(u8("树_常用操作"));
-    m_versionTree = new QTreeWidget(m_leftPane->widget(1));
+    m_versionTree = new QTreeView(m_leftPane->widget(1));
     m_versionTree->setObjectName(u8("树_版本目录"));
-    for (QTreeWidget* tree : {m_commonTree, m_versionTree})
+    for (QTreeView* tree : std::initializer_list<QTreeView*>{m_commonTree, m_versionTree})
         tree->setHeaderHidden(true);
     m_wordSearch = new QLineEdit(m_leftPane->widget(2));
     m_wordSearch->setObjectName(u8("搜索框"));

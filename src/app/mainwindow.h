@@ -28,6 +28,7 @@ class QLineEdit;
 class QListView;
 class QMenu;
 class QTabWidget;
+class QTreeView;
 class QTreeWidget;
 class SplitterBar;
 
@@ -73,7 +74,7 @@ public:
     QTabWidget* leftPane() const { return m_leftPane; }     // "选择夹1"
     QTabWidget* bottomPane() const { return m_bottomPane; } // "分组框1"
     QTreeWidget* commonTree() const { return m_commonTree; }        // "树_常用操作"
-    QTreeWidget* versionTree() const { return m_versionTree; }      // "树_版本目录"
+    QTreeView* versionTree() const { return m_versionTree; }        // "树_版本目录"
     QLineEdit* wordSearchBox() const { return m_wordSearch; }       // "搜索框"
     QListView* wordList() const { return m_wordList; }              // "树_脚本词库"
     QComboBox* versionPathBox() const { return m_versionCombo; }    // "编辑_版本路径"
@@ -151,7 +152,7 @@ private:
     QComboBox* m_materialCombo = nullptr;
     QLineEdit* m_chosenPath = nullptr;
     QTreeWidget* m_commonTree = nullptr;
-    QTreeWidget* m_versionTree = nullptr;
+    QTreeView* m_versionTree = nullptr;
     QLineEdit* m_wordSearch = nullptr;
     QListView* m_wordList = nullptr;
     CodeEditor* m_editor = nullptr;

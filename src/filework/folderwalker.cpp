@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <memory>
 
 #ifdef Q_OS_UNIX
 #include <dirent.h>
@@ -19,15 +20,19 @@ namespace filework {
 namespace {
 
 // Upper-cases one UTF-16 unit alone, as the file system's case table does: simple mappings
-// only, surrogate halves unchanged.
-inline char16_t upperUnit(char16_t unit)
+// only, surrogate halves unchanged. Sorting a level compares names character by character
+// many times over, so every unit's upper case is looked up once, into a table of all 65,536.
+const char16_t* upperTable()
 {
-    if (unit < 0x80)
-        return (unit >= u'a' && unit <= u'z') ? char16_t(unit - u'a' + u'A') : unit;
-    if (QChar::isSurrogate(unit))
-        return unit;
-    const char32_t upper = QChar::toUpper(char32_t(unit));
-    return upper <= 0xFFFF ? char16_t(upper) : unit;
+    static const std::unique_ptr<char16_t[]> table = [] {
+        auto units = std::make_unique<char16_t[]>(0x10000);
+        for (char32_t unit = 0; unit < 0x10000; ++unit) {
+            const char32_t upper = QChar::isSurrogate(unit) ? unit : QChar::toUpper(unit);
+            units[unit] = char16_t(upper <= 0xFFFF ? upper : unit);
+        }
+        return units;
+    }();
+    return table.get();
 }
 
 // Windows order, and for names equal but for case (possible on Linux) their spelling, so a
@@ -139,12 +144,13 @@ bool walkFolder(const QString& folder, const QString& relative,
 
 int CompareWindowsNames(const QString& a, const QString& b)
 {
+    const char16_t* upper = upperTable();
     const qsizetype n = std::min(a.size(), b.size());
-    const char16_t* pa = reinterpret_cast<const char16_t*>(a.utf16());
-    const char16_t* pb = reinterpret_cast<const char16_t*>(b.utf16());
+    const char16_t* pa = reinterpret_cast<const char16_t*>(a.constData());
+    const char16_t* pb = reinterpret_cast<const char16_t*>(b.constData());
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t ua = upperUnit(pa[i]);
-        const char16_t ub = upperUnit(pb[i]);
+        const char16_t ua = upper[pa[i]];
+        const char16_t ub = upper[pb[i]];
         if (ua != ub)
             return ua < ub ? -1 : 1;
     }
@@ -164,7 +170,12 @@ SplitLevel ListLevelSplit(const QString& folder, QString* error)
 SplitLevel ListLevelSplit(const QString& folder, QString* error, bool withSizes)
 {
     SplitLevel split;
-    for (DirEntry& entry : readLevel(folder, error, withSizes))
+    QList<DirEntry> entries = readLevel(folder, error, withSizes);
+    const qsizetype folders = std::count_if(entries.cbegin(), entries.cend(),
+                                            [](const DirEntry& entry) { return entry.isDir; });
+    split.folders.reserve(folders);
+    split.files.reserve(entries.size() - folders);
+    for (DirEntry& entry : entries)
         (entry.isDir ? split.folders : split.files).append(std::move(entry));
     return split;
 }

@@ -18,6 +18,14 @@ struct DirEntry {
     qint64 size = 0;      // files only
 };
 
+} // namespace filework
+
+// A listing of 100,000 entries grows its list many times; a QString moves by its bytes alone,
+// so the list may move its entries as bytes too.
+Q_DECLARE_TYPEINFO(filework::DirEntry, Q_RELOCATABLE_TYPE);
+
+namespace filework {
+
 // < 0, 0, > 0: the order Windows lists two names of one folder in (upper-cased UTF-16 units).
 int CompareWindowsNames(const QString& a, const QString& b);
 

@@ -4,55 +4,65 @@
 #include "common/platform.h"
 #include "versions/versiontreelister.h"
 
-#include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFileInfo>
+#include <QFont>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QPointer>
 #include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QThreadPool>
-#include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
+
+#include <cmath>
 
 namespace {
-// Items are added in slices of at most this long, so the window keeps answering.
-constexpr qint64 kSliceMs = 8;
-constexpr int kItemsPerCheck = 256;
+// A name the gauge ranks a pixel or two short of the widest still shows whole.
+constexpr int kSlack = 2;
 } // namespace
 
-struct VersionTree::Pending {
-    QTreeWidgetItem* parent = nullptr;
-    QStringList folders;
-    QStringList files;
-    qsizetype next = 0;  // index over folders, then files
-    bool expand = false;
-};
-
-VersionTree::VersionTree(QTreeWidget* tree, Platform& platform, Hooks hooks, QObject* parent)
-    : QObject(parent), m_tree(tree), m_platform(platform), m_hooks(std::move(hooks))
+VersionTree::VersionTree(QTreeView* view, Platform& platform, Hooks hooks, QObject* parent)
+    : QObject(parent), m_view(view), m_platform(platform), m_hooks(std::move(hooks)),
+      m_gauge(view->font())
 {
-    QStyle* style = tree->style();
-    m_icons[FolderIcon] = style->standardIcon(QStyle::SP_DirIcon);
-    m_icons[RootIcon] = style->standardIcon(QStyle::SP_DriveHDIcon);
-    m_icons[FileIcon] = style->standardIcon(QStyle::SP_FileIcon);
-    m_tree->setHeaderHidden(true);
-    // Names show whole, with a horizontal scroll bar when the pane is narrow.
-    m_tree->header()->setStretchLastSection(false);
-    m_tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-    m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_tree, &QTreeWidget::itemDoubleClicked, this,
-            [this](QTreeWidgetItem* item) { activate(item); });
-    connect(m_tree, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        QTreeWidgetItem* item = m_tree->itemAt(pos);
-        if (!item)
+    QStyle* style = view->style();
+    std::array<QIcon, 3> icons;
+    icons[FolderIcon] = style->standardIcon(QStyle::SP_DirIcon);
+    icons[RootIcon] = style->standardIcon(QStyle::SP_DriveHDIcon);
+    icons[FileIcon] = style->standardIcon(QStyle::SP_FileIcon);
+    m_model = new VersionTreeModel(icons, this);
+
+    QItemSelectionModel* oldSelection = m_view->selectionModel();
+    m_view->setModel(m_model);
+    delete oldSelection;
+    m_view->setHeaderHidden(true);
+    // Every row is one line of the same font: the view then never asks a row for its height.
+    m_view->setUniformRowHeights(true);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The column is as wide as the widest name shown (fitColumn), with a horizontal scroll bar
+    // when the pane is narrower; sizing it to its contents would measure rows on every layout.
+    m_view->header()->setStretchLastSection(false);
+    m_view->header()->setSectionResizeMode(QHeaderView::Interactive);
+    m_view->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_view->installEventFilter(this);
+    connect(m_view, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& index) { activate(index); });
+    connect(m_view, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        const QModelIndex index = m_view->indexAt(pos);
+        if (!index.isValid())
             return;
-        m_tree->setCurrentItem(item);
-        contextRequested(item, m_tree->viewport()->mapToGlobal(pos));
+        m_view->setCurrentIndex(index);
+        contextRequested(index, m_view->viewport()->mapToGlobal(pos));
     });
+    connect(m_view, &QTreeView::expanded, this, &VersionTree::fitColumn);
+    connect(m_view, &QTreeView::collapsed, this, &VersionTree::fitColumn);
 }
 
-// Out of line, where Pending is complete; levels still waiting go with the tree.
+// The persistent indexes go before the model, which goes with this object; the view is left
+// empty. A level still on its way finds no tree and is freed unseen.
 VersionTree::~VersionTree() = default;
 
 QString VersionTree::missingRootText(const QString& versionPath)
@@ -63,100 +73,157 @@ QString VersionTree::missingRootText(const QString& versionPath)
 void VersionTree::rebuild(const QString& versionPath)
 {
     ++m_generation;  // levels still on their way belong to the old tree
-    m_pending.clear();
     m_listing.clear();
-    m_tree->clear();
+    m_levelWidths.clear();
     m_versionPath = versionPath;
-    auto* root = new QTreeWidgetItem(QStringList(versionPath));
-    root->setIcon(0, m_icons[RootIcon]);
-    root->setData(0, Qt::UserRole, int(RootIcon));
-    m_tree->addTopLevelItem(root);
-    AddFolderLevel(versionPath, root, true);
+    // The first level is listed while the old levels are freed, which takes a while for big ones.
+    const quint64 ticket = startListing(versionPath);
+    m_model->setRoot(versionPath);
+    const QModelIndex root = m_model->rootIndex();
+    m_listing.insert(ticket, {QPersistentModelIndex(root), true});
+    m_rootWidth = rowWidth(root, 0);
+    fitColumn();
 }
 
-void VersionTree::AddFolderLevel(const QString& folder, QTreeWidgetItem* parent, bool expand)
+void VersionTree::AddFolderLevel(const QString& folder, const QModelIndex& parent, bool expand)
 {
-    if (!parent || m_listing.contains(parent))
+    if (!parent.isValid() || parent.model() != m_model)
         return;
-    m_listing.insert(parent, true);
+    for (const Listing& listing : std::as_const(m_listing)) {
+        if (listing.parent == parent)
+            return;  // already on its way
+    }
+    m_listing.insert(startListing(folder), {QPersistentModelIndex(parent), expand});
+}
+
+quint64 VersionTree::startListing(const QString& folder)
+{
+    const quint64 ticket = ++m_nextTicket;
     const quint64 generation = m_generation;
+    const QString font = m_view->font().toString();
     QPointer<VersionTree> self(this);
-    QThreadPool::globalInstance()->start([self, generation, parent, folder, expand] {
+    QThreadPool::globalInstance()->start([self, generation, ticket, folder, font] {
         FolderLevel level = ListFolderLevel(folder);
+        // The widest name is looked for here, right after the listing: on the user-interface
+        // thread the same pass over 100,000 names scattered in memory takes tens of
+        // milliseconds. A font of this thread's own, made from the view's font.
+        QFont measuring;
+        measuring.fromString(font);
+        const NameWidthGauge::Widest widest = NameWidthGauge(measuring).widest(level.names);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [self, generation, parent, level = std::move(level), expand] {
+            [self, generation, ticket, level = std::move(level), widest, font]() mutable {
                 if (self)
-                    self->levelListed(generation, parent, level.folders, level.files, expand);
+                    self->levelListed(generation, ticket, std::move(level), widest, font);
             },
             Qt::QueuedConnection);
     });
+    return ticket;
 }
 
-void VersionTree::levelListed(quint64 generation, QTreeWidgetItem* parent,
-                              const QStringList& folders, const QStringList& files, bool expand)
+void VersionTree::levelListed(quint64 generation, quint64 ticket, FolderLevel level,
+                              NameWidthGauge::Widest widest, const QString& font)
 {
     if (generation != m_generation)
-        return;  // the tree was rebuilt meanwhile; `parent` is gone
-    auto pending = std::make_unique<Pending>();
-    pending->parent = parent;
-    pending->folders = folders;
-    pending->files = files;
-    pending->expand = expand;
-    m_pending.push_back(std::move(pending));
-    if (!m_batchScheduled) {
-        m_batchScheduled = true;
-        QTimer::singleShot(0, this, &VersionTree::addBatch);
-    }
-}
-
-void VersionTree::addBatch()
-{
-    m_batchScheduled = false;
-    QElapsedTimer clock;
-    clock.start();
-    while (!m_pending.empty() && clock.elapsed() < kSliceMs) {
-        Pending* p = m_pending.front().get();
-        const qsizetype total = p->folders.size() + p->files.size();
-        QList<QTreeWidgetItem*> items;
-        const qsizetype end = qMin(total, p->next + kItemsPerCheck);
-        items.reserve(end - p->next);
-        for (; p->next < end; ++p->next) {
-            const bool isFolder = p->next < p->folders.size();
-            const QString& name = isFolder ? p->folders.at(p->next)
-                                           : p->files.at(p->next - p->folders.size());
-            auto* item = new QTreeWidgetItem(QStringList(name));
-            item->setIcon(0, m_icons[isFolder ? FolderIcon : FileIcon]);
-            item->setData(0, Qt::UserRole, int(isFolder ? FolderIcon : FileIcon));
-            items.append(item);
-        }
-        p->parent->addChildren(items);
-        if (p->next < total)
-            continue;
-        QTreeWidgetItem* parent = p->parent;
-        const bool expand = p->expand;
-        m_pending.pop_front();
-        m_listing.remove(parent);
-        if (expand && parent->childCount() > 0)
-            parent->setExpanded(true);
+        return;  // the tree was rebuilt meanwhile; the parent row is gone
+    const auto found = m_listing.constFind(ticket);
+    if (found == m_listing.cend())
+        return;
+    const Listing listing = found.value();
+    m_listing.erase(found);
+    const QModelIndex parent = listing.parent;
+    if (parent.isValid() && m_model->addLevel(parent, std::move(level.names), level.folders)) {
+        // The view's font changed while the level was listed: the names are measured again.
+        const int width = font == m_view->font().toString()
+            ? rowWidth(m_model->index(int(widest.index), 0, parent), widest.width)
+            : levelWidth(parent);
+        m_levelWidths.insert(listing.parent, width);
+        if (listing.expand && m_model->rowCount(parent) > 0)
+            m_view->expand(parent);
+        fitColumn();
         emit levelAdded(parent);
     }
-    if (!m_pending.empty()) {
-        m_batchScheduled = true;
-        QTimer::singleShot(0, this, &VersionTree::addBatch);
-    } else if (m_listing.isEmpty()) {
+    if (m_listing.isEmpty())
         emit idle();
-    }
 }
 
-QString VersionTree::VersionItemPath(const QTreeWidgetItem* item) const
+int VersionTree::levelWidth(const QModelIndex& parent)
 {
-    if (!item)
-        return QString();
-    QString path = item->text(0);
-    for (const QTreeWidgetItem* p = item->parent(); p; p = p->parent())
-        path = p->text(0) + QLatin1Char('\\') + path;
-    return path;
+    const QStringList& names = m_model->levelNames(parent);
+    const NameWidthGauge::Widest widest = m_gauge.widest(names);
+    if (widest.index < 0)
+        return 0;
+    return rowWidth(m_model->index(int(widest.index), 0, parent), widest.width);
+}
+
+// What the view would ask of the row to show it whole: its indentation and the delegate's
+// width for it (icon, margins and the name measured exactly), or the gauge's estimate of the
+// name where that is wider.
+int VersionTree::rowWidth(const QModelIndex& index, qreal estimatedTextWidth) const
+{
+    if (!index.isValid())
+        return 0;
+    QStyleOptionViewItem option;
+    option.initFrom(m_view);
+    option.font = m_view->font();
+    const int icon = m_view->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, m_view);
+    option.decorationSize = m_view->iconSize().isValid() ? m_view->iconSize() : QSize(icon, icon);
+    option.decorationPosition = QStyleOptionViewItem::Left;
+    option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    option.widget = m_view;
+    int width = m_view->itemDelegateForIndex(index)->sizeHint(option, index).width();
+    const qreal exact = QFontMetricsF(option.font).horizontalAdvance(m_model->name(index));
+    width += qMax(0, int(std::ceil(estimatedTextWidth - exact))) + kSlack;
+    int level = m_view->rootIsDecorated() ? 1 : 0;
+    for (QModelIndex up = index.parent(); up.isValid(); up = up.parent())
+        ++level;
+    return width + level * m_view->indentation();
+}
+
+// A level shows while its folder and every folder above it are expanded.
+bool VersionTree::shown(const QModelIndex& parent) const
+{
+    if (!parent.isValid())
+        return false;
+    for (QModelIndex up = parent; up.isValid(); up = up.parent()) {
+        if (!m_view->isExpanded(up))
+            return false;
+    }
+    return true;
+}
+
+void VersionTree::fitColumn()
+{
+    int width = m_rootWidth;
+    for (auto it = m_levelWidths.cbegin(); it != m_levelWidths.cend(); ++it) {
+        if (shown(it.key()))
+            width = qMax(width, it.value());
+    }
+    if (m_view->header()->sectionSize(0) != width)
+        m_view->header()->resizeSection(0, width);
+}
+
+// Another font or style changes every width; the levels are few, so all are measured again.
+void VersionTree::measureAgain()
+{
+    m_gauge.setFont(m_view->font());
+    const QModelIndex root = m_model->rootIndex();
+    m_rootWidth = rowWidth(root, 0);
+    for (auto it = m_levelWidths.begin(); it != m_levelWidths.end(); ++it)
+        it.value() = levelWidth(it.key());
+    fitColumn();
+}
+
+bool VersionTree::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_view && (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))
+        measureAgain();
+    return QObject::eventFilter(watched, event);
+}
+
+QString VersionTree::VersionItemPath(const QModelIndex& index) const
+{
+    return m_model->fullPath(index);
 }
 
 bool VersionTree::checkRoot()
@@ -164,18 +231,19 @@ bool VersionTree::checkRoot()
     if (paths::existsIgnoringCase(m_versionPath))
         return true;
     m_platform.message(missingRootText(m_versionPath), Platform::defaultCaption(),
-                       Platform::Buttons::Ok, Platform::Icon::None, m_tree);
+                       Platform::Buttons::Ok, Platform::Icon::None, m_view);
     return false;
 }
 
-void VersionTree::activate(QTreeWidgetItem* item)
+void VersionTree::activate(const QModelIndex& index)
 {
     if (!checkRoot())
         return;
-    if (!item || !item->parent())
+    if (!index.isValid() || index.model() != m_model || !index.parent().isValid())
         return;  // the root stands for the version itself
-    const QString path = VersionItemPath(item);
-    if (item->text(0).contains(QLatin1Char('.'))) {
+    const QModelIndex entry = index.siblingAtColumn(0);
+    const QString path = VersionItemPath(entry);
+    if (m_model->name(entry).contains(QLatin1Char('.'))) {
         const QString real = paths::resolveExisting(path);
         // A folder named like a file ("v1.0") is listed, never opened as an empty document.
         if (real.isEmpty() || !QFileInfo(real).isDir()) {
@@ -185,17 +253,17 @@ void VersionTree::activate(QTreeWidgetItem* item)
         }
     }
     // A level that is there (or on its way) is left to the tree's own expand and collapse.
-    if (!item->isExpanded() && item->childCount() == 0)
-        AddFolderLevel(path, item, true);
+    if (!m_view->isExpanded(entry) && m_model->rowCount(entry) == 0)
+        AddFolderLevel(path, entry, true);
 }
 
-void VersionTree::contextRequested(QTreeWidgetItem* item, const QPoint& globalPos)
+void VersionTree::contextRequested(const QModelIndex& index, const QPoint& globalPos)
 {
     if (!checkRoot())
         return;
-    if (!item || !item->parent())
+    if (!index.isValid() || index.model() != m_model || !index.parent().isValid())
         return;
-    m_contextItemPath = VersionItemPath(item);
+    m_contextItemPath = VersionItemPath(index.siblingAtColumn(0));
     if (m_hooks.showContextMenu)
         m_hooks.showContextMenu(globalPos);
 }

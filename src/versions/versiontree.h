@@ -1,24 +1,26 @@
-// VersionTree: drives "树_版本目录", the lazily filled tree of the current version's folder.
-// The root item bears the whole VersionPath; every other item one path component. A name
-// with a full stop counts as a file and opens in the editor; any other is a folder whose
-// level is listed on its first double click. Levels are listed off the user-interface thread
-// and added in batches, so a folder with many thousands of entries never freezes the window.
+// VersionTree: drives "树_版本目录", the lazily filled tree of the current version's folder, a
+// QTreeView over a VersionTreeModel. The root row bears the whole VersionPath; every other row
+// one path component. A name with a full stop counts as a file and opens in the editor; any
+// other is a folder whose level is listed on its first double click. Levels are listed off the
+// user-interface thread and each goes into the model in one insertion, so a folder with a
+// hundred thousand entries never freezes the window.
 #pragma once
 
+#include "versions/namewidthgauge.h"
+#include "versions/versiontreelister.h"
+#include "versions/versiontreemodel.h"
+
 #include <QHash>
-#include <QIcon>
 #include <QObject>
+#include <QPersistentModelIndex>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
-#include <deque>
 #include <functional>
-#include <memory>
 
 class Platform;
 class QComboBox;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTreeView;
 
 class VersionTree : public QObject {
     Q_OBJECT
@@ -28,58 +30,77 @@ public:
         std::function<void(const QPoint& globalPos)> showContextMenu; // "右键版本目录"
     };
 
-    // Icon numbers of the tree's image list, kept on each item (Qt::UserRole).
-    enum IconKind { FolderIcon = 0, RootIcon = 1, FileIcon = 2 };
+    using IconKind = VersionTreeModel::IconKind;
+    static constexpr IconKind FolderIcon = VersionTreeModel::FolderIcon;
+    static constexpr IconKind RootIcon = VersionTreeModel::RootIcon;
+    static constexpr IconKind FileIcon = VersionTreeModel::FileIcon;
 
-    VersionTree(QTreeWidget* tree, Platform& platform, Hooks hooks, QObject* parent = nullptr);
+    // Sets its own model on `view`; the model goes with the VersionTree.
+    VersionTree(QTreeView* view, Platform& platform, Hooks hooks, QObject* parent = nullptr);
     ~VersionTree() override;
 
     static QString missingRootText(const QString& versionPath);
 
-    QTreeWidget* tree() const { return m_tree; }
+    QTreeView* tree() const { return m_view; }
+    VersionTreeModel* model() const { return m_model; }
     const QString& versionPath() const { return m_versionPath; }
 
-    // Clears the tree and builds it for `versionPath`: the root item, its first level, expanded.
+    // Clears the tree and builds it for `versionPath`: the root row, its first level, expanded.
     void rebuild(const QString& versionPath);
 
-    // Adds the subfolders and then the files of `folder` as children of `parent`. The level
-    // arrives later (levelAdded); `expand` opens the parent once it holds children.
-    void AddFolderLevel(const QString& folder, QTreeWidgetItem* parent, bool expand = false);
+    // Adds the subfolders and then the files of `folder` under the row `parent`. The level
+    // arrives later (levelAdded); `expand` opens the parent once it holds entries.
+    void AddFolderLevel(const QString& folder, const QModelIndex& parent, bool expand = false);
 
-    // The item's full path: its text under its ancestors' texts, joined with "\".
-    QString VersionItemPath(const QTreeWidgetItem* item) const;
+    // The row's full path: its name under its ancestors' names, joined with "\".
+    QString VersionItemPath(const QModelIndex& index) const;
 
-    // The full path of the item last right-clicked (empty before the first).
+    // The full path of the row last right-clicked (empty before the first).
     QString ContextItemPath() const { return m_contextItemPath; }
 
     // Handlers of the tree's double click and right click.
-    void activate(QTreeWidgetItem* item);
-    void contextRequested(QTreeWidgetItem* item, const QPoint& globalPos);
+    void activate(const QModelIndex& index);
+    void contextRequested(const QModelIndex& index, const QPoint& globalPos);
 
-    // True while a level is being listed or added.
+    // True while a level is being listed.
     bool busy() const { return !m_listing.isEmpty(); }
 
 signals:
-    void levelAdded(QTreeWidgetItem* parent);
+    void levelAdded(const QModelIndex& parent);
     void idle();
 
 private:
-    struct Pending;
+    struct Listing {
+        QPersistentModelIndex parent;
+        bool expand = false;
+    };
+    bool eventFilter(QObject* watched, QEvent* event) override;
     bool checkRoot();
-    void levelListed(quint64 generation, QTreeWidgetItem* parent, const QStringList& folders,
-                     const QStringList& files, bool expand);
-    void addBatch();
+    // Lists `folder` on the pool; the level comes back to levelListed under the ticket returned.
+    quint64 startListing(const QString& folder);
+    void levelListed(quint64 generation, quint64 ticket, FolderLevel level,
+                     NameWidthGauge::Widest widest, const QString& font);
+    // Column width: every name of the shown levels whole, a scroll bar when the pane is narrower.
+    int levelWidth(const QModelIndex& parent);
+    int rowWidth(const QModelIndex& index, qreal estimatedTextWidth) const;
+    bool shown(const QModelIndex& parent) const;
+    void fitColumn();
+    void measureAgain();
 
-    QTreeWidget* m_tree;
+    QTreeView* m_view;
+    VersionTreeModel* m_model;
     Platform& m_platform;
     Hooks m_hooks;
     QString m_versionPath;
     QString m_contextItemPath;
-    QIcon m_icons[3];
     quint64 m_generation = 0;
-    QHash<QTreeWidgetItem*, bool> m_listing;   // parents whose level is on its way
-    std::deque<std::unique_ptr<Pending>> m_pending;  // listed levels waiting to be added
-    bool m_batchScheduled = false;
+    // Levels on their way, by ticket. The worker carries only the ticket: a persistent index
+    // must be copied and dropped on the thread of its model.
+    QHash<quint64, Listing> m_listing;
+    quint64 m_nextTicket = 0;
+    NameWidthGauge m_gauge;
+    int m_rootWidth = 0;
+    QHash<QPersistentModelIndex, int> m_levelWidths;  // listed folders: their widest row
 };
 
 // "编辑_版本路径" to VersionPath: takes the combo's text (nothing happens when it is empty),

@@ -5,12 +5,13 @@
 FolderLevel ListFolderLevel(const QString& folder)
 {
     FolderLevel level;
-    const filework::SplitLevel split = filework::ListLevelSplit(folder, nullptr, false);
-    level.folders.reserve(split.folders.size());
-    for (const filework::DirEntry& entry : split.folders)
-        level.folders.append(entry.name);
-    level.files.reserve(split.files.size());
-    for (const filework::DirEntry& entry : split.files)
-        level.files.append(entry.name);
+    filework::SplitLevel split = filework::ListLevelSplit(folder, nullptr, false);
+    // One list, the way the tree's model keeps a level; the names are moved, not copied.
+    level.names.reserve(split.folders.size() + split.files.size());
+    for (filework::DirEntry& entry : split.folders)
+        level.names.append(std::move(entry.name));
+    level.folders = level.names.size();
+    for (filework::DirEntry& entry : split.files)
+        level.names.append(std::move(entry.name));
     return level;
 }

@@ -7,8 +7,9 @@
 #include <QStringList>
 
 struct FolderLevel {
-    QStringList folders;  // "." and ".." left out
-    QStringList files;    // hidden and system files included
+    QStringList names;      // the subfolders ("." and ".." left out), then the files (hidden
+                            // and system files included)
+    qsizetype folders = 0;  // how many of `names` are subfolders
 };
 
 // Lists `folder` (native or "\"-separated; letter case is matched the way Windows does).

@@ -17,6 +17,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QUrl>
 
@@ -41,6 +42,14 @@ QTreeWidgetItem* findItem(QTreeWidget* tree, const QString& text)
 {
     const QList<QTreeWidgetItem*> found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
     return found.isEmpty() ? nullptr : found.first();
+}
+
+QModelIndex findRow(QTreeView* tree, const QString& text)
+{
+    const QAbstractItemModel* model = tree->model();
+    const QModelIndexList found = model->match(model->index(0, 0), Qt::DisplayRole, text, 1,
+                                               Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? QModelIndex() : found.first();
 }
 
 } // namespace
@@ -154,8 +163,8 @@ private slots:
         QVERIFY(QFileInfo::exists(m_fix->materialPath() + u("/Mir200/Envir/MapInfo.txt")));
 
         auto* c = w->features().versions;
-        QTreeWidgetItem* mud2 = findItem(c->versionTree()->tree(), u("mud2"));
-        QVERIFY(mud2);
+        const QModelIndex mud2 = findRow(c->versionTree()->tree(), u("mud2"));
+        QVERIFY(mud2.isValid());
         c->versionTree()->contextRequested(mud2, QPoint());
         w->versionTreePopup()->hide();
         w->action(ActionId::VersionCopyToMaterial)->trigger();

@@ -369,7 +369,7 @@ private slots:
                                  "ziz编辑框1", "计算器"})
             QVERIFY2(window->findChild<QWidget*>(u8(name)), name);
         QVERIFY(window->findChild<QTreeWidget*>(u8("树_常用操作")));
-        QVERIFY(window->findChild<QTreeWidget*>(u8("树_版本目录")));
+        QVERIFY(window->findChild<QTreeView*>(u8("树_版本目录")));
         QVERIFY(window->findChild<QListView*>(u8("树_脚本词库")));
 
         const auto pages = [](QTabWidget* tabs) {

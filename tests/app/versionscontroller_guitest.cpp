@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QtTest>
 #include <memory>
@@ -68,13 +69,19 @@ private:
         QTRY_VERIFY_WITH_TIMEOUT(!c->versionTree()->busy(), 20000);
     }
 
-    static QTreeWidgetItem* child(QTreeWidgetItem* parent, const QString& name)
+    static QModelIndex child(const QModelIndex& parent, const QString& name)
     {
-        for (int i = 0; parent && i < parent->childCount(); ++i) {
-            if (parent->child(i)->text(0) == name)
-                return parent->child(i);
+        const QAbstractItemModel* model = parent.model();
+        for (int i = 0; model && i < model->rowCount(parent); ++i) {
+            if (model->index(i, 0, parent).data().toString() == name)
+                return model->index(i, 0, parent);
         }
-        return nullptr;
+        return QModelIndex();
+    }
+
+    static QModelIndex versionRoot(MainWindow& w)
+    {
+        return named<QTreeView>(w, "树_版本目录")->model()->index(0, 0);
     }
 
 private slots:
@@ -88,12 +95,13 @@ private slots:
     void startUpBuildsTheVersionTree()
     {
         auto w = start();
-        auto* tree = named<QTreeWidget>(*w, "树_版本目录");
-        QVERIFY(tree);
-        QCOMPARE(tree->topLevelItemCount(), 1);
-        QCOMPARE(tree->topLevelItem(0)->text(0), m_version->root());
-        QVERIFY(child(tree->topLevelItem(0), u8("Mir200")));
-        QVERIFY(tree->topLevelItem(0)->isExpanded());
+        auto* tree = named<QTreeView>(*w, "树_版本目录");
+        QCOMPARE(tree->model(), controller(*w)->versionTree()->model());
+        QCOMPARE(tree->model()->rowCount(), 1);
+        const QModelIndex root = versionRoot(*w);
+        QCOMPARE(root.data().toString(), m_version->root());
+        QVERIFY(child(root, u8("Mir200")).isValid());
+        QVERIFY(tree->isExpanded(root));
         QCOMPARE(named<QComboBox>(*w, "编辑_版本路径")->count(), 1);
         QCOMPARE(named<QTreeWidget>(*w, "树_常用操作")->topLevelItemCount(), 3);
     }
@@ -114,7 +122,7 @@ private slots:
         QCOMPARE(m_platform.calls.last().text, u8("选择版本文件夹"));
         QCOMPARE(w->state().versionPath, other);
         QCOMPARE(ProfileFile(configPath()).read(u8("配置文件"), u8("版本路径")), other);
-        QCOMPARE(named<QTreeWidget>(*w, "树_版本目录")->topLevelItem(0)->text(0), other);
+        QCOMPARE(versionRoot(*w).data().toString(), other);
         QCOMPARE(combo->count(), 2);
         QCOMPARE(combo->currentText(), other);
     }
@@ -172,11 +180,11 @@ private slots:
     void versionTreeOpensFilesAndRemembersTheRightClickedPath()
     {
         auto w = start();
-        auto* widget = named<QTreeWidget>(*w, "树_版本目录");
+        auto* view = named<QTreeView>(*w, "树_版本目录");
         VersionTree* tree = controller(*w)->versionTree();
-        QTreeWidgetItem* config = child(widget->topLevelItem(0), u8("Config.ini"));
-        QVERIFY(config);
-        emit widget->itemDoubleClicked(config, 0);
+        const QModelIndex config = child(versionRoot(*w), u8("Config.ini"));
+        QVERIFY(config.isValid());
+        emit view->doubleClicked(config);
         QCOMPARE(w->workspace()->currentTitle(), u8("Config.ini"));
         tree->contextRequested(config, QPoint());
         QCOMPARE(tree->ContextItemPath(), m_version->root() + u8("\\Config.ini"));

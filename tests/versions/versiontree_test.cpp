@@ -1,17 +1,20 @@
 // The version tree on a fixture version: applying a path, listing levels, the full-stop rule,
-// right clicks, a missing root, and large folders.
+// right clicks, a missing root, large folders and the width of the names' column. Qt's model
+// tester watches the model through every test.
 #include "common/u8.h"
 #include "versions/versiontree.h"
 
 #include "support/scriptedplatform.h"
 #include "versionfixture.h"
 
+#include <QAbstractItemModelTester>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QTemporaryDir>
-#include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 namespace {
@@ -19,9 +22,10 @@ namespace {
 class VersionTreeTest : public ::testing::Test {
 protected:
     VersionTreeTest()
-        : tree(&widget, platform,
+        : tree(&view, platform,
                {[this](const QString& p) { opened.append(p); },
-                [this](const QPoint&) { ++menus; }})
+                [this](const QPoint&) { ++menus; }}),
+          tester(tree.model(), QAbstractItemModelTester::FailureReportingMode::Fatal)
     {
         combo.setEditable(true);
     }
@@ -43,47 +47,54 @@ protected:
         return result;
     }
 
-    static QTreeWidgetItem* child(QTreeWidgetItem* parent, const QString& name)
+    const QAbstractItemModel& model() const { return *view.model(); }
+    QModelIndex root() const { return model().index(0, 0); }
+    QString text(const QModelIndex& index) const { return model().data(index).toString(); }
+    int kind(const QModelIndex& index) const { return model().data(index, Qt::UserRole).toInt(); }
+
+    // The row named `name` under `parent` (found through the model's interface alone).
+    QModelIndex child(const QModelIndex& parent, const QString& name) const
     {
-        for (int i = 0; i < parent->childCount(); ++i) {
-            if (parent->child(i)->text(0) == name)
-                return parent->child(i);
+        for (int i = 0; parent.isValid() && i < model().rowCount(parent); ++i) {
+            if (text(model().index(i, 0, parent)) == name)
+                return model().index(i, 0, parent);
         }
-        return nullptr;
+        return QModelIndex();
     }
 
-    static QStringList names(QTreeWidgetItem* parent)
+    QStringList names(const QModelIndex& parent) const
     {
         QStringList out;
-        for (int i = 0; i < parent->childCount(); ++i)
-            out.append(parent->child(i)->text(0));
+        for (int i = 0; i < model().rowCount(parent); ++i)
+            out.append(text(model().index(i, 0, parent)));
         return out;
     }
 
-    // Double-clicks its way down from the root and returns the item.
-    QTreeWidgetItem* open(const QStringList& names)
+    // Double-clicks its way down from the root and returns the row.
+    QModelIndex open(const QStringList& path)
     {
-        QTreeWidgetItem* item = widget.topLevelItem(0);
-        for (const QString& name : names) {
-            if (item->childCount() == 0) {
-                tree.activate(item);
+        QModelIndex index = root();
+        for (const QString& name : path) {
+            if (model().rowCount(index) == 0) {
+                tree.activate(index);
                 settle();
             }
-            item = child(item, name);
-            if (!item)
-                return nullptr;
+            index = child(index, name);
+            if (!index.isValid())
+                return index;
         }
-        return item;
+        return index;
     }
 
     VersionFixture version;
-    QTreeWidget widget;
+    QTreeView view;
     QComboBox combo;
     ScriptedPlatform platform;
     QStringList opened;
     QStringList stored;
     int menus = 0;
     VersionTree tree;
+    QAbstractItemModelTester tester;
 };
 
 QStringList comboEntries(const QComboBox& combo)
@@ -108,7 +119,7 @@ TEST_F(VersionTreeTest, ApplyingAPathKeepsEachPathOnceComparedExactly)
     EXPECT_EQ(apply(root + QLatin1Char('\\')), root);
     EXPECT_EQ(comboEntries(combo), QStringList{root});
     EXPECT_EQ(combo.currentText(), root + QLatin1Char('\\'));
-    EXPECT_EQ(widget.topLevelItem(0)->text(0), root);
+    EXPECT_EQ(text(this->root()), root);
 
     // Another letter case is another entry: the comparison is byte for byte.
     const QString other = root.left(root.size() - 3) + root.right(3).toUpper();
@@ -119,7 +130,8 @@ TEST_F(VersionTreeTest, ApplyingAPathKeepsEachPathOnceComparedExactly)
     // An empty combo changes nothing.
     EXPECT_TRUE(apply(QString()).isEmpty());
     EXPECT_EQ(stored.size(), 4);
-    EXPECT_EQ(widget.topLevelItem(0)->text(0), other);
+    EXPECT_EQ(text(this->root()), other);
+    EXPECT_EQ(model().rowCount(), 1);
 }
 
 TEST_F(VersionTreeTest, RootLevelListsFoldersThenFilesAndOpens)
@@ -128,28 +140,31 @@ TEST_F(VersionTreeTest, RootLevelListsFoldersThenFilesAndOpens)
     ASSERT_TRUE(hidden.open(QIODevice::WriteOnly));
     hidden.close();
     apply(version.root());
-    ASSERT_EQ(widget.topLevelItemCount(), 1);
-    QTreeWidgetItem* root = widget.topLevelItem(0);
-    EXPECT_EQ(root->text(0), version.root());
-    EXPECT_EQ(root->data(0, Qt::UserRole).toInt(), int(VersionTree::RootIcon));
-    EXPECT_TRUE(root->isExpanded());
+    ASSERT_EQ(model().rowCount(), 1);
+    const QModelIndex top = root();
+    EXPECT_EQ(text(top), version.root());
+    EXPECT_EQ(kind(top), int(VersionTree::RootIcon));
+    EXPECT_TRUE(view.isExpanded(top));
 
     // Folders first, then files, each in the order Windows lists them (upper-cased names).
-    EXPECT_EQ(names(root), (QStringList{u8("Mir200"), u8("mud2"), u8("登录器配置器"),
-                                        u8(".hidden"), u8("Config.ini")}));
-    for (int i = 0; i < root->childCount(); ++i) {
-        EXPECT_EQ(root->child(i)->data(0, Qt::UserRole).toInt(),
-                  int(i < 3 ? VersionTree::FolderIcon : VersionTree::FileIcon));
+    EXPECT_EQ(names(top), (QStringList{u8("Mir200"), u8("mud2"), u8("登录器配置器"),
+                                       u8(".hidden"), u8("Config.ini")}));
+    for (int i = 0; i < model().rowCount(top); ++i) {
+        const QModelIndex entry = model().index(i, 0, top);
+        EXPECT_EQ(kind(entry), int(i < 3 ? VersionTree::FolderIcon : VersionTree::FileIcon));
+        // Each kind shows its own icon, and a file never offers to expand.
+        EXPECT_FALSE(model().data(entry, Qt::DecorationRole).value<QIcon>().isNull());
+        EXPECT_EQ(bool(model().flags(entry) & Qt::ItemNeverHasChildren), i >= 3);
     }
-    EXPECT_EQ(tree.VersionItemPath(child(root, u8("Mir200"))), version.root() + u8("\\Mir200"));
+    EXPECT_EQ(tree.VersionItemPath(child(top, u8("Mir200"))), version.root() + u8("\\Mir200"));
 }
 
 TEST_F(VersionTreeTest, DoubleClickFollowsTheFullStopRule)
 {
     apply(version.root());
-    QTreeWidgetItem* envir = open({u8("Mir200"), u8("Envir")});
-    ASSERT_TRUE(envir);
-    EXPECT_TRUE(envir->parent()->isExpanded());  // a level added by a double click opens
+    const QModelIndex envir = open({u8("Mir200"), u8("Envir")});
+    ASSERT_TRUE(envir.isValid());
+    EXPECT_TRUE(view.isExpanded(envir.parent()));  // a level added by a double click opens
     tree.activate(envir);
     settle();
     EXPECT_EQ(tree.VersionItemPath(envir), version.root() + u8("\\Mir200\\Envir"));
@@ -161,37 +176,41 @@ TEST_F(VersionTreeTest, DoubleClickFollowsTheFullStopRule)
     // A folder with a full stop is listed, never opened as an empty document; a file
     // without one is taken for a folder and lists nothing.
     opened.clear();
-    QTreeWidgetItem* patch = child(envir, u8("v1.85补丁"));
+    const QModelIndex patch = child(envir, u8("v1.85补丁"));
     tree.activate(patch);
     settle();
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_EQ(names(patch), QStringList{u8("说明.txt")});
     opened.clear();
-    QTreeWidgetItem* readme = child(envir, u8("README"));
+    const QModelIndex readme = child(envir, u8("README"));
     tree.activate(readme);
     settle();
     EXPECT_TRUE(opened.isEmpty());
-    EXPECT_EQ(readme->childCount(), 0);
+    EXPECT_EQ(model().rowCount(readme), 0);
 
     // A folder's level is added once, Chinese names included.
-    QTreeWidgetItem* quest = child(envir, u8("questdiary"));
+    const QModelIndex quest = child(envir, u8("questdiary"));
     tree.activate(quest);
     settle();
     EXPECT_EQ(names(quest), QStringList{u8("任务")});
-    quest->setExpanded(false);
+    view.collapse(quest);
     tree.activate(quest);
     settle();
     EXPECT_EQ(names(quest), QStringList{u8("任务")});
     tree.activate(child(quest, u8("任务")));
     settle();
-    QTreeWidgetItem* script = child(child(quest, u8("任务")), u8("传送.txt"));
-    ASSERT_TRUE(script);
+    const QModelIndex script = child(child(quest, u8("任务")), u8("传送.txt"));
+    ASSERT_TRUE(script.isValid());
     tree.activate(script);
     EXPECT_EQ(opened.last(), version.path(u8("Mir200/Envir/questdiary/任务/传送.txt")));
+    EXPECT_EQ(tree.VersionItemPath(script), version.root() + u8("\\Mir200\\Envir\\questdiary\\任务\\传送.txt"));
+
+    // Earlier rows keep their paths while levels are added under their neighbours.
+    EXPECT_EQ(tree.VersionItemPath(patch), version.root() + u8("\\Mir200\\Envir\\v1.85补丁"));
 
     // The root stands for the version itself.
     opened.clear();
-    tree.activate(widget.topLevelItem(0));
+    tree.activate(root());
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_TRUE(platform.messages().isEmpty());
 }
@@ -199,16 +218,16 @@ TEST_F(VersionTreeTest, DoubleClickFollowsTheFullStopRule)
 TEST_F(VersionTreeTest, RightClickRemembersFilesAndFoldersButNotTheRoot)
 {
     apply(version.root());
-    widget.resize(400, 600);
-    widget.show();
-    QTreeWidgetItem* envir = open({u8("Mir200"), u8("Envir")});
+    view.resize(400, 600);
+    view.show();
+    const QModelIndex envir = open({u8("Mir200"), u8("Envir")});
     tree.activate(envir);
     settle();
-    QTreeWidgetItem* file = child(envir, u8("MonGen.txt"));
-    widget.scrollToItem(file);
-    // Through the widget's own signal: the clicked item becomes the selection first.
-    emit widget.customContextMenuRequested(widget.visualItemRect(file).center());
-    EXPECT_EQ(widget.currentItem(), file);
+    const QModelIndex file = child(envir, u8("MonGen.txt"));
+    view.scrollTo(file);
+    // Through the view's own signal: the clicked row becomes the selection first.
+    emit view.customContextMenuRequested(view.visualRect(file).center());
+    EXPECT_EQ(view.currentIndex(), file);
     EXPECT_EQ(tree.ContextItemPath(), version.root() + u8("\\Mir200\\Envir\\MonGen.txt"));
     EXPECT_EQ(menus, 1);
 
@@ -216,7 +235,7 @@ TEST_F(VersionTreeTest, RightClickRemembersFilesAndFoldersButNotTheRoot)
     EXPECT_EQ(tree.ContextItemPath(), version.root() + u8("\\Mir200\\Envir"));
     EXPECT_EQ(menus, 2);
 
-    tree.contextRequested(widget.topLevelItem(0), QPoint());
+    tree.contextRequested(root(), QPoint());
     EXPECT_EQ(tree.ContextItemPath(), version.root() + u8("\\Mir200\\Envir"));
     EXPECT_EQ(menus, 2);
 }
@@ -224,8 +243,8 @@ TEST_F(VersionTreeTest, RightClickRemembersFilesAndFoldersButNotTheRoot)
 TEST_F(VersionTreeTest, AMissingRootIsReportedAndNothingElseHappens)
 {
     apply(version.root());
-    QTreeWidgetItem* mir = child(widget.topLevelItem(0), u8("Mir200"));
-    QTreeWidgetItem* config = child(widget.topLevelItem(0), u8("Config.ini"));
+    const QModelIndex mir = child(root(), u8("Mir200"));
+    const QModelIndex config = child(root(), u8("Config.ini"));
     ASSERT_TRUE(QDir().rename(version.root(), version.root() + u8("-gone")));
 
     tree.activate(config);
@@ -237,7 +256,7 @@ TEST_F(VersionTreeTest, AMissingRootIsReportedAndNothingElseHappens)
     EXPECT_EQ(platform.messages().first().buttons, Platform::Buttons::Ok);
     EXPECT_EQ(platform.messages().first().caption, Platform::defaultCaption());
     EXPECT_TRUE(opened.isEmpty());
-    EXPECT_EQ(mir->childCount(), 0);
+    EXPECT_EQ(model().rowCount(mir), 0);
     EXPECT_EQ(menus, 0);
     EXPECT_TRUE(tree.ContextItemPath().isEmpty());
 }
@@ -252,14 +271,15 @@ TEST_F(VersionTreeTest, LevelsComeInWindowsOrderWhateverTheFileSystemGives)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     apply(dir.path());
-    EXPECT_EQ(names(widget.topLevelItem(0)),
+    EXPECT_EQ(names(root()),
               (QStringList{u8("10"), u8("9"), u8("a"), u8("B2"), u8("b_dir"), u8("Z"), u8("_x"),
                            u8("传奇"), u8("1.txt"), u8("A.txt"), u8("b.TXT"), u8("z.txt"),
                            u8("_a.txt")}));
 }
 
-// A tree that goes away while levels are still being listed or added frees them and leaves
-// nothing behind that could touch it later.
+// A tree that goes away while a level is still being listed takes its model along and leaves
+// the view empty; the level, when it comes, finds nothing to touch. The view takes a new tree
+// afterwards.
 TEST(VersionTreeLifetime, DestroyedMidListing)
 {
     QTemporaryDir big;
@@ -268,27 +288,28 @@ TEST(VersionTreeLifetime, DestroyedMidListing)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     ScriptedPlatform platform;
-    QTreeWidget widget;
-    for (int round = 0; round < 2; ++round) {
-        auto* tree = new VersionTree(&widget, platform, {});
+    QTreeView view;
+    for (int round = 0; round < 3; ++round) {
+        auto* tree = new VersionTree(&view, platform, {});
         tree->rebuild(big.path());
-        // The first round goes while the level is on its way, the second once it is partly added.
-        if (round == 1) {
-            QDeadlineTimer deadline(20000);
-            while (widget.topLevelItem(0)->childCount() == 0 && !deadline.hasExpired())
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        }
-        const int added = widget.topLevelItem(0)->childCount();
+        ASSERT_TRUE(tree->busy());
+        ASSERT_EQ(view.model()->rowCount(), 1);
         delete tree;
+        EXPECT_EQ(view.model(), nullptr) << "round " << round;
         QDeadlineTimer settleTime(300);
         while (!settleTime.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        EXPECT_EQ(widget.topLevelItem(0)->childCount(), added) << "round " << round;
-        widget.clear();
+        EXPECT_EQ(view.model(), nullptr) << "round " << round;
     }
+    VersionTree tree(&view, platform, {});
+    tree.rebuild(big.path());
+    QDeadlineTimer deadline(20000);
+    while (tree.busy() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(view.model()->rowCount(view.model()->index(0, 0)), 3000);
 }
 
-TEST_F(VersionTreeTest, ALargeLevelArrivesInSlicesWhileEventsRun)
+TEST_F(VersionTreeTest, ALargeLevelGoesInWithOneInsertion)
 {
     QTemporaryDir big;
     for (int i = 0; i < 100; ++i)
@@ -297,31 +318,115 @@ TEST_F(VersionTreeTest, ALargeLevelArrivesInSlicesWhileEventsRun)
         QFile f(big.filePath(QStringLiteral("file%1.txt").arg(i)));
         f.open(QIODevice::WriteOnly);
     }
-    // A timer that runs during the listing sees the level partly added.
-    QList<int> seen;
-    QTimer probe;
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        if (widget.topLevelItemCount())
-            seen.append(widget.topLevelItem(0)->childCount());
-    });
-    probe.start(0);
+    QList<std::pair<int, int>> inserted;
+    QObject::connect(&model(), &QAbstractItemModel::rowsInserted, &view,
+                     [&](const QModelIndex& parent, int first, int last) {
+                         if (parent == root())
+                             inserted.append({first, last});
+                     });
+    QList<QModelIndex> added;
+    int idles = 0;
+    QObject::connect(&tree, &VersionTree::levelAdded, &view, [&](const QModelIndex& p) { added.append(p); });
+    QObject::connect(&tree, &VersionTree::idle, &view, [&] { ++idles; });
     combo.setEditText(big.path());
     ApplyVersionPath(&combo, tree, {});
     EXPECT_TRUE(tree.busy());  // returns before the level is there
+    EXPECT_EQ(model().rowCount(root()), 0);
     settle();
-    probe.stop();
-    QTreeWidgetItem* root = widget.topLevelItem(0);
-    ASSERT_EQ(root->childCount(), 10100);
-    for (int i = 0; i < 100; ++i)
-        EXPECT_EQ(root->child(i)->data(0, Qt::UserRole).toInt(), int(VersionTree::FolderIcon));
-    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](int n) { return n > 0 && n < 10100; }));
+    EXPECT_EQ(inserted, (QList<std::pair<int, int>>{{0, 10099}}));
+    EXPECT_EQ(added, QList<QModelIndex>{root()});
+    EXPECT_EQ(idles, 1);
+    ASSERT_EQ(model().rowCount(root()), 10100);
+    EXPECT_EQ(kind(model().index(99, 0, root())), int(VersionTree::FolderIcon));
+    EXPECT_EQ(kind(model().index(100, 0, root())), int(VersionTree::FileIcon));
+    EXPECT_TRUE(view.isExpanded(root()));
 
     // Applying another path while a level is on its way drops that level.
     combo.setEditText(big.path());
     ApplyVersionPath(&combo, tree, {});
     apply(version.root());
-    EXPECT_EQ(widget.topLevelItemCount(), 1);
-    EXPECT_EQ(widget.topLevelItem(0)->childCount(), 4);
+    EXPECT_EQ(model().rowCount(), 1);
+    EXPECT_EQ(model().rowCount(root()), 4);
+}
+
+// The names' column is as wide as the widest name of the levels shown, wherever in a big level
+// that name is, so a narrow pane scrolls sideways instead of cutting it; it follows expanding,
+// collapsing and another font.
+TEST_F(VersionTreeTest, TheColumnFitsTheWidestNameShown)
+{
+    QTemporaryDir dir;
+    QDir top(dir.path());
+    const QString longFile = u8("最后一个很长很长的脚本文件名_WWWWWWWWWWWWWWWW.txt");
+    const QString longer = u8("子目录里更长更长更长的名字_WWWWWWWWWWWWWWWWWWWWWWWW.txt");
+    top.mkdir(u8("sub"));
+    for (int i = 0; i < 3000; ++i) {
+        QFile f(top.filePath(QStringLiteral("a%1.txt").arg(i, 4, 10, QLatin1Char('0'))));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    for (const QString& path : {top.filePath(u8("zz") + longFile), top.filePath(u8("sub/") + longer)}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    view.resize(160, 300);
+    view.show();
+    apply(dir.path());
+
+    // The whole row fits: indentation, icon and the name's own width.
+    const auto fits = [&](const QModelIndex& index) {
+        const QRect row = view.visualRect(index);  // the row after its indentation
+        const int icon = view.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &view);
+        const int textWidth = QFontMetrics(view.font()).horizontalAdvance(text(index));
+        return row.width() >= icon + textWidth;
+    };
+    const QModelIndex last = model().index(model().rowCount(root()) - 1, 0, root());
+    ASSERT_EQ(text(last), u8("zz") + longFile);
+    EXPECT_TRUE(fits(last));
+    const int levelWidth = view.columnWidth(0);
+    EXPECT_LT(levelWidth, view.indentation() * 2 + QFontMetrics(view.font()).horizontalAdvance(text(last)) + 60);
+    QCoreApplication::processEvents();
+    EXPECT_GT(view.horizontalScrollBar()->maximum(), 0);
+
+    const QModelIndex sub = child(root(), u8("sub"));
+    tree.activate(sub);
+    settle();
+    const QModelIndex deep = model().index(0, 0, sub);
+    EXPECT_TRUE(fits(deep));
+    EXPECT_GT(view.columnWidth(0), levelWidth);
+    view.collapse(sub);
+    EXPECT_EQ(view.columnWidth(0), levelWidth);
+    view.expand(sub);
+
+    QFont bigger = view.font();
+    bigger.setPointSizeF(bigger.pointSizeF() * 2);
+    view.setFont(bigger);
+    EXPECT_TRUE(fits(deep));
+    EXPECT_TRUE(fits(last));
+}
+
+TEST(NameWidthGauge, AgreesWithTheFontWithinAPixelOrTwo)
+{
+    const QFont font;
+    const QFontMetricsF exact(font);
+    NameWidthGauge gauge(font);
+    const QStringList names{u8("Config.ini"), u8("MonGen.txt"), u8("iiiiiiiiiiii"), u8("WWWW"),
+                            u8("任务"), u8("传送脚本.txt"), u8("v1.85补丁"), u8("QFunction-0.txt"),
+                            u8(""), u8("𠀀x.txt")};
+    for (const QString& name : names)
+        EXPECT_NEAR(gauge.width(name), exact.horizontalAdvance(name), 2.0) << name.toStdString();
+
+    // The widest is the one the font finds widest, found again after a font change.
+    const QStringList level{u8("iiiiiiiiiiii"), u8("WWWWWWWW"), u8("任务"), u8("a.txt")};
+    qsizetype expected = 0;
+    for (qsizetype i = 1; i < level.size(); ++i) {
+        if (exact.horizontalAdvance(level[i]) > exact.horizontalAdvance(level[expected]))
+            expected = i;
+    }
+    EXPECT_EQ(gauge.widest(level).index, expected);
+    QFont bigger = font;
+    bigger.setPointSizeF(font.pointSizeF() * 3);
+    gauge.setFont(bigger);
+    EXPECT_NEAR(gauge.widest(level).width, QFontMetricsF(bigger).horizontalAdvance(level[expected]), 3.0);
+    EXPECT_EQ(gauge.widest({}).index, -1);
 }
 
 } // namespace
