@@ -1,5 +1,9 @@
 # korvane_module(NAME DEPENDS dep...): a static library from every source file of the
 # calling folder. New files are picked up without editing any CMakeLists.
+# A source whose header declares a Q_OBJECT class ends with #include "moc_<name>.cpp": its
+# meta-object code then lives in its own object file instead of one file for the whole library,
+# so a program that links a few of a library's classes (korvane-cli) does not pull in the rest
+# and the libraries they use (Qt Widgets, QScintilla).
 function(korvane_module name)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS

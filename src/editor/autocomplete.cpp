@@ -159,3 +159,5 @@ void Autocomplete::applySwitchLook()
     m_switch->setChecked(!m_dimmed);
     m_switch->setProperty("indeterminate", m_dimmed);
 }
+
+#include "moc_autocomplete.cpp"

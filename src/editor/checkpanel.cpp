@@ -64,3 +64,5 @@ int CheckPanel::rowCount() const
 {
     return m_model->rowCount();
 }
+
+#include "moc_checkpanel.cpp"

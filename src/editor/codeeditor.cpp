@@ -259,3 +259,5 @@ void CodeEditor::contextMenuEvent(QContextMenuEvent* event)
     // The program's own popups (script navigation) replace Scintilla's edit menu.
     event->accept();
 }
+
+#include "moc_codeeditor.cpp"

@@ -550,3 +550,5 @@ void DocumentWorkspace::tell(const QString& message)
 }
 
 QWidget* DocumentWorkspace::dialogParent() const { return m_tabs->window(); }
+
+#include "moc_documentworkspace.cpp"

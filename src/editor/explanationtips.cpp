@@ -45,3 +45,5 @@ void ExplanationTips::hide()
     m_editor.SendScintilla(QsciScintillaBase::SCI_CALLTIPCANCEL);
     m_shown = false;
 }
+
+#include "moc_explanationtips.cpp"

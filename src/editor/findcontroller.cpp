@@ -190,3 +190,5 @@ void FindController::enableRepeats()
     if (m_previous)
         m_previous->setEnabled(true);
 }
+
+#include "moc_findcontroller.cpp"

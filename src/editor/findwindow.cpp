@@ -66,3 +66,5 @@ findsearch::Options FindWindow::options() const
     return findsearch::Options{m_wholeWord->isChecked(), m_matchCase->isChecked(),
                                m_wrapAround->isChecked()};
 }
+
+#include "moc_findwindow.cpp"

@@ -148,3 +148,5 @@ void HintList::keyPressEvent(QKeyEvent* event)
     if (key != Qt::Key_Up && key != Qt::Key_Down)
         emit focusReturnRequested();
 }
+
+#include "moc_hintlist.cpp"

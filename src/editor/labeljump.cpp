@@ -97,3 +97,5 @@ void LabelJumper::moveToLine(int line)
     const long first = m_editor.SendScintilla(B::SCI_VISIBLEFROMDOCLINE, long(line));
     m_editor.SendScintilla(B::SCI_SETFIRSTVISIBLELINE, first);
 }
+
+#include "moc_labeljump.cpp"

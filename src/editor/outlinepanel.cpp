@@ -51,3 +51,5 @@ void OutlinePanel::setSections(const QList<script::Section>& sections)
         m_model->appendRow(item);
     }
 }
+
+#include "moc_outlinepanel.cpp"

@@ -77,3 +77,5 @@ findsearch::Options ReplaceWindow::options() const
     options.matchCase = m_matchCase->isChecked();
     return options;
 }
+
+#include "moc_replacewindow.cpp"

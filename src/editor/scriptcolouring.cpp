@@ -91,3 +91,5 @@ void ScriptColouring::styleNeeded(int position)
     m_editor.SendScintilla(B::SCI_STARTSTYLING, start, 0L);
     m_editor.SendScintilla(B::SCI_SETSTYLINGEX, styles.size(), styles.constData());
 }
+
+#include "moc_scriptcolouring.cpp"

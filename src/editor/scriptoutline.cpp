@@ -98,3 +98,5 @@ void ScriptOutline::unfoldAll()
 {
     m_editor.SendScintilla(QsciScintillaBase::SCI_FOLDALL, 1L);  // SC_FOLDACTION_EXPAND
 }
+
+#include "moc_scriptoutline.cpp"

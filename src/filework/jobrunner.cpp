@@ -401,3 +401,5 @@ JobReport JobRunner::run(Job job, const std::function<void(const QList<ItemOutco
 }
 
 } // namespace filework
+
+#include "moc_jobrunner.cpp"

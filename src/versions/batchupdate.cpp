@@ -216,3 +216,5 @@ void BatchUpdateRun::startNext()
 }
 
 } // namespace versions
+
+#include "moc_batchupdate.cpp"

@@ -201,3 +201,5 @@ bool BatchUpdateWindow::eventFilter(QObject* watched, QEvent* event)
     }
     return QWidget::eventFilter(watched, event);
 }
+
+#include "moc_batchupdatewindow.cpp"

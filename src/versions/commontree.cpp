@@ -221,3 +221,5 @@ void CommonTree::LoadOtherTools()
         otherTools->addChild(new QTreeWidgetItem(QStringList(package.title.section(QLatin1Char('.'), 0, 0))));
     }
 }
+
+#include "moc_commontree.cpp"

@@ -76,3 +76,5 @@ void ConfigCopyPage::CopyConfigToMaster()
     m_copy->setEnabled(false);
     m_runner->start(versions::CopyPathsJob(m_plan.requests));
 }
+
+#include "moc_configcopypage.cpp"

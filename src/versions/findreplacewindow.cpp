@@ -361,3 +361,5 @@ void FindReplaceWindow::tell(const QString& text, bool warning)
     m_platform.message(text, Platform::defaultCaption(), Platform::Buttons::Ok,
                        warning ? Platform::Icon::Warning : Platform::Icon::None, this);
 }
+
+#include "moc_findreplacewindow.cpp"

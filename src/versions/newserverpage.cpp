@@ -175,3 +175,5 @@ void NewServerPage::StartNewServer()
         m_platform.message(problem, Platform::defaultCaption(), Platform::Buttons::Ok,
                            Platform::Icon::Warning, window());
 }
+
+#include "moc_newserverpage.cpp"

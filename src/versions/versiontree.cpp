@@ -297,3 +297,5 @@ QString ApplyVersionPath(QComboBox* combo, VersionTree& tree,
     }
     return path;
 }
+
+#include "moc_versiontree.cpp"

@@ -170,3 +170,5 @@ const QStringList& VersionTreeModel::levelNames(const QModelIndex& parent) const
     const Level* level = parent.isValid() ? levelOf(parent) : nullptr;
     return level ? level->names : none;
 }
+
+#include "moc_versiontreemodel.cpp"
