@@ -29,6 +29,9 @@ CodeEditor::CodeEditor(QWidget* parent)
     applyDocumentSettings();
     // Script files are made on Windows: the editor's own first document types CR LF.
     setEolMode(SC_EOL_CRLF);
+    // Text is styled as it comes into view and the rest of a document in idle time, never all
+    // at once: a big script opens and scrolls without waiting for its whole text to be styled.
+    SendScintilla(SCI_SETIDLESTYLING, SC_IDLESTYLING_ALL);
     connect(this, &QsciScintillaBase::SCN_CHARADDED, this, &CodeEditor::charAdded);
     connect(this, &QsciScintillaBase::SCN_SAVEPOINTLEFT, this,
             [this] { emit savePointChanged(true); });
@@ -176,6 +179,35 @@ void CodeEditor::replaceSelectionUtf8(const QByteArray& utf8)
     QByteArray z = utf8;
     SendScintilla(SCI_REPLACESEL, 0ul, z.constData());
 }
+
+CodeEditor::TextLoad::TextLoad(CodeEditor& editor)
+    : m_editor(editor), m_eventMask(editor.SendScintilla(SCI_GETMODEVENTMASK))
+{
+    m_editor.SendScintilla(SCI_SETMODEVENTMASK, 0L);
+    m_editor.SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
+}
+
+CodeEditor::TextLoad::~TextLoad()
+{
+    m_editor.SendScintilla(SCI_EMPTYUNDOBUFFER);
+    m_editor.SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
+    m_editor.SendScintilla(SCI_SETMODEVENTMASK, m_eventMask);
+}
+
+void CodeEditor::TextLoad::reserve(qsizetype utf8Bytes)
+{
+    // One byte more: Scintilla grows its buffer when a text fills the room left exactly.
+    const qsizetype room = m_editor.length() + utf8Bytes + 1;
+    m_editor.SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(room));
+}
+
+void CodeEditor::TextLoad::append(const char* utf8, qsizetype size)
+{
+    if (size > 0)
+        m_editor.SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(size), utf8);
+}
+
+void CodeEditor::TextLoad::discard() { m_editor.clearAll(); }
 
 void CodeEditor::clearAll() { SendScintilla(SCI_CLEARALL); }
 long CodeEditor::length() const { return SendScintilla(SCI_GETLENGTH); }
