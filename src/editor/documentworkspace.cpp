@@ -202,6 +202,8 @@ void DocumentWorkspace::OpenInTab(const QString& path)
         m_loading = true;
         read = loadInto(paths::native(path));
         m_loading = false;
+        // The caret ends after the text, as if the text had been added at it.
+        m_editor->gotoPos(m_editor->length());
         if (const int n = numberOf(doc.handle))
             m_docs[n - 1].truncatedAtNul = read.heldNul;
     }
