@@ -1,5 +1,7 @@
 #include "common/gbk.h"
 
+#include "common/bytecounts.h"
+
 #include <cerrno>
 #include <iconv.h>
 #include <cstring>
@@ -195,20 +197,14 @@ void Utf8Sizer::add(const char* data, qsizetype size)
 {
     if (size <= 0)
         return;
-    const auto* p = reinterpret_cast<const unsigned char*>(data);
-    // Branch-free counts, so the compiler can take many bytes at a time.
-    qsizetype high = 0;
-    qsizetype lowTrails = 0;
-    for (qsizetype i = 0; i < size; ++i)
-        high += p[i] >> 7;
-    for (qsizetype i = 0; i + 1 < size; ++i)
-        lowTrails += (p[i] >> 7) & unsigned(unsigned(p[i + 1]) - 0x40u < 0x3Fu);
-    if (m_lastHigh && unsigned(p[0]) - 0x40u < 0x3Fu)
-        ++lowTrails; // the pair crosses from the last piece into this one
-    m_lastHigh = p[size - 1] >= 0x80;
+    const bytecounts::HighBytes counts = bytecounts::countHighBytes(data, size);
+    const auto first = static_cast<unsigned char>(data[0]);
+    // The pair across from the last piece into this one.
+    const bool crossing = m_lastHigh && first >= 0x40 && first <= 0x7E;
+    m_lastHigh = static_cast<unsigned char>(data[size - 1]) >= 0x80;
     m_bytes += size;
-    m_high += high;
-    m_lowTrails += lowTrails;
+    m_high += counts.high;
+    m_lowTrails += counts.beforeLowTrail + (crossing ? 1 : 0);
 }
 
 } // namespace gbk

@@ -1,6 +1,7 @@
 #include "editor/documentio.h"
 
 #include "common/atomicfile.h"
+#include "common/bytecounts.h"
 #include "common/gbk.h"
 
 #include <QFile>
@@ -103,29 +104,29 @@ WriteResult Write(const QString& path, const QString& text)
     return result;
 }
 
-template <typename Char>
-void LineEndCounter::count(const Char* c, qsizetype n)
+void LineEndCounter::add(const char* text, qsizetype size)
 {
-    if (n <= 0)
+    if (size <= 0)
         return;
-    // Branch-free counts: a file's worth of text goes through here when it is opened.
-    qsizetype cr = 0, lf = 0, crlf = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        cr += c[i] == u'\r';
-        lf += c[i] == u'\n';
-    }
-    for (qsizetype i = 0; i + 1 < n; ++i)
-        crlf += (c[i] == u'\r') & (c[i + 1] == u'\n');
-    if (m_pendingCr && c[0] == u'\n')
-        ++crlf;
-    m_pendingCr = c[n - 1] == u'\r';
-    m_cr += cr;
-    m_lf += lf;
-    m_crlf += crlf;
+    // A file's worth of text goes through here as it opens: counted many bytes at a time.
+    const bytecounts::LineEnds counts = bytecounts::countLineEnds(text, size);
+    m_cr += counts.cr;
+    m_lf += counts.lf;
+    m_crlf += counts.crlf + (m_pendingCr && text[0] == '\n' ? 1 : 0);
+    m_pendingCr = text[size - 1] == '\r';
 }
 
-void LineEndCounter::add(const char* text, qsizetype size) { count(text, size); }
-void LineEndCounter::add(const QChar* text, qsizetype size) { count(text, size); }
+void LineEndCounter::add(const QChar* text, qsizetype size)
+{
+    if (size <= 0)
+        return;
+    for (qsizetype i = 0; i < size; ++i) {
+        m_cr += text[i] == u'\r';
+        m_lf += text[i] == u'\n';
+        m_crlf += text[i] == u'\n' && (i > 0 ? text[i - 1] == u'\r' : m_pendingCr);
+    }
+    m_pendingCr = text[size - 1] == u'\r';
+}
 
 LineEnd LineEndCounter::result() const
 {

@@ -26,9 +26,6 @@ public:
     LineEnd result() const;
 
 private:
-    template <typename Char>
-    void count(const Char* text, qsizetype size);
-
     qsizetype m_crlf = 0, m_lf = 0, m_cr = 0; // every CR and every LF, CR LF counted apart too
     bool m_pendingCr = false; // the last piece ended with a CR
 };
