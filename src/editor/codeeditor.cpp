@@ -2,6 +2,7 @@
 
 #include "common/gbk.h"
 
+#include <QAccessibleWidget>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -20,11 +21,29 @@ struct TextToFind {
     CharacterRange chrgText;
 };
 
+// QScintilla's accessible editor works out the caret's offset in characters from the start of
+// the document whenever the caret moves or the editor paints, walking every character before
+// it: with the caret at the end of a big script, each keystroke and the first paint after
+// opening it cost a walk over megabytes. While no assistive technology is listening, the
+// editor is described as a plain editable widget instead; the interface Qt makes here is kept
+// for the editor's life.
+QAccessibleInterface* plainAccessible(const QString& className, QObject* object)
+{
+    if (className != QLatin1String("CodeEditor") || !object->isWidgetType() || QAccessible::isActive())
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::EditableText);
+}
+
 } // namespace
 
 CodeEditor::CodeEditor(QWidget* parent)
     : QsciScintillaBase(parent)
 {
+    static const bool accessibleInstalled = [] {
+        QAccessible::installFactory(plainAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessibleInstalled);
     setObjectName(QString::fromUtf8("ziz编辑框1"));
     applyDocumentSettings();
     // Script files are made on Windows: the editor's own first document types CR LF.
