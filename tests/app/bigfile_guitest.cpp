@@ -1,11 +1,13 @@
 // Opening a 20 MB GBK script in the main window: the busy cursor and the note in the status
-// bar while it opens, nothing to undo afterwards, no styling of the whole text on the way in,
-// and a save without edits that writes the very same bytes.
+// bar while it opens, nothing to undo afterwards, no styling of the whole text on the way in or
+// when the script colouring is switched on (the text is styled in idle time), and a save
+// without edits that writes the very same bytes.
 #include "app/actionids.h"
 #include "app/mainwindow.h"
 #include "common/u8.h"
 #include "editor/codeeditor.h"
 #include "editor/documentworkspace.h"
+#include "editor/scriptlexer.h"
 #include "support/bigscript.h"
 #include "support/scriptedplatform.h"
 #include "support/testfiles.h"
@@ -86,6 +88,17 @@ private slots:
 
         // Scintilla styles the rest in idle time, without being asked.
         QTRY_COMPARE_WITH_TIMEOUT(e->SendScintilla(B::SCI_GETENDSTYLED), length, 60000);
+        const long label = e->findText(0, "[@main", length, 0, nullptr, nullptr);  // the last one
+        QVERIFY(label >= 0);
+        QVERIFY(e->SendScintilla(B::SCI_GETSTYLEAT, label + 2) != long(scriptlexer::Label));
+
+        // The script colouring switched on styles over again the same way: from the top, the
+        // shown lines first, never the whole text at once.
+        window.action("script.colouring")->trigger();
+        QVERIFY(window.action("script.colouring")->isChecked());
+        QVERIFY(e->SendScintilla(B::SCI_GETENDSTYLED) < length / 100);
+        QTRY_COMPARE_WITH_TIMEOUT(e->SendScintilla(B::SCI_GETENDSTYLED), length, 60000);
+        QCOMPARE(e->SendScintilla(B::SCI_GETSTYLEAT, label + 2), long(scriptlexer::Label));
 
         QVERIFY(window.workspace()->save());
         QVERIFY(readBytes(path) == bytes);  // QCOMPARE would print 20 MB on a failure
