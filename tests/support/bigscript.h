@@ -1,7 +1,8 @@
 // A large GBK script for tests and benchmarks of opening big files: NPC dialogue blocks as a
 // merchant script holds them (labels, conditions, commands, Chinese dialogue, buttons,
 // comments), CR LF line ends, characters from beyond GB2312 whose trail byte is a letter or
-// '@', and now and then a stray byte a damaged file keeps, so a round trip shows every byte.
+// '@', and (with `strayBytes`) now and then a stray byte a damaged file keeps, so a round trip
+// shows every byte. Without them the file is strict GBK, which `iconv` takes whole.
 #pragma once
 
 #include "common/gbk.h"
@@ -9,7 +10,7 @@
 #include <QByteArray>
 #include <QList>
 
-inline QByteArray MakeBigScript(qsizetype bytes)
+inline QByteArray MakeBigScript(qsizetype bytes, bool strayBytes = true)
 {
     auto list = [](std::initializer_list<const char*> texts) {
         QList<QByteArray> out;
@@ -49,7 +50,7 @@ inline QByteArray MakeBigScript(qsizetype bytes)
                + QByteArray::number(next(300) + 100) + "\r\n" + congratulate + place + got + item
                + "\r\n#SAY\r\n" + welcome + place + hero + buttons + number + sell + number + leave
                + note + number + section;
-        if (n % 997 == 0)
+        if (strayBytes && n % 997 == 0)
             out += "\xff\xaa\xa1 \x81\r\n"; // stray bytes: not GBK characters, kept as they are
     }
     return out;
