@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -199,9 +200,7 @@ void DocumentWorkspace::OpenInTab(const QString& path)
     documentio::ReadReport read;
     if (!doc.untitled) {
         Q_ASSERT(m_editor->document() == doc.handle);
-        m_loading = true;
         read = loadInto(paths::native(path));
-        m_loading = false;
         // The caret ends after the text, as if the text had been added at it.
         m_editor->gotoPos(m_editor->length());
         if (const int n = numberOf(doc.handle))
@@ -219,6 +218,7 @@ void DocumentWorkspace::OpenInTab(const QString& path)
 
 documentio::ReadReport DocumentWorkspace::loadInto(const QString& nativePath)
 {
+    const QScopedValueRollback<bool> loading(m_loading, true);
     CodeEditor::TextLoad load(*m_editor);
     const documentio::ReadReport read = documentio::ReadUtf8(
         nativePath, {[&load](qsizetype bytes) { load.reserve(bytes); },
