@@ -3,12 +3,17 @@ in turn, the order alternating each round (ours first in even rounds), for at le
 rounds; prints the median of each, their ratio against the goal, the load average at the start
 and at the end, and "noisy" when the load was above the number of cores.
 
-A side is either "gbench:BINARY:NAME" (one run of the Google Benchmark NAME, whatever
-"/real_time" or "/min_time:..." Google Benchmark adds to the name; its real time or, with
---rate, its bytes per second) or "cmd:SHELL COMMAND" (the wall time of the command, the mean of
---runs runs in each round).
+A side is one of:
+  "gbench:BINARY:NAME"  one run of the Google Benchmark NAME, whatever "/real_time" or
+                        "/min_time:..." Google Benchmark adds to the name; its real time or, with
+                        --rate, its bytes per second;
+  "cmd:SHELL COMMAND"   the wall time of the command, the mean of --runs runs in each round;
+  "out:SHELL COMMAND"   the figure the command prints on its last line (a time it measured
+                        inside itself, a size), the mean of --runs runs in each round;
+  "const:VALUE"         a fixed figure, for a goal set against a size rather than a program.
 
-  interleave.py --title T --goal 1.5 [--rate] [--rounds 7] [--runs 10] OURS_LABEL OURS REF_LABEL REF
+  interleave.py --title T --goal 1.5 [--rate] [--unit MB] [--rounds 7] [--runs 10]
+                OURS_LABEL OURS REF_LABEL REF
 """
 import argparse
 import json
@@ -38,6 +43,14 @@ def command(cmd, runs):
     return total / runs * 1e3
 
 
+def reported(cmd, runs):
+    total = 0.0
+    for _ in range(runs):
+        out = subprocess.run(cmd, shell=True, check=True, capture_output=True, text=True).stdout
+        total += float(out.strip().splitlines()[-1])
+    return total / runs
+
+
 def measure(spec, args):
     kind, _, rest = spec.partition(":")
     if kind == "gbench":
@@ -45,6 +58,10 @@ def measure(spec, args):
         return gbench(binary, name, args.rate, args.gbench_arg or [])
     if kind == "cmd":
         return command(rest, args.runs)
+    if kind == "out":
+        return reported(rest, args.runs)
+    if kind == "const":
+        return float(rest)
     sys.exit(f"unknown side {spec!r}")
 
 
@@ -54,6 +71,7 @@ def main():
     p.add_argument("--goal", type=float, required=True,
                    help="the ratio ours/reference at most (times) or at least (--rate)")
     p.add_argument("--rate", action="store_true", help="compare throughput (MB/s), higher is better")
+    p.add_argument("--unit", help="what the figures are in (default: ms, or MB/s with --rate)")
     p.add_argument("--rounds", type=int, default=int(os.environ.get("ROUNDS", 7)))
     p.add_argument("--runs", type=int, default=10)
     p.add_argument("--gbench-arg", action="append")
@@ -76,7 +94,7 @@ def main():
     end_load = os.getloadavg()[0]
 
     a, b = statistics.median(ours), statistics.median(ref)
-    unit = "MB/s" if args.rate else "ms"
+    unit = args.unit or ("MB/s" if args.rate else "ms")
     ratio = a / b
     met = ratio >= args.goal if args.rate else ratio <= args.goal
     print(f"{args.title}")

@@ -160,6 +160,9 @@ ScriptEditorController::ScriptEditorController(MainWindow& window, AppServices& 
             checkCurrentScript();
     });
 
+    connect(workspace, &DocumentWorkspace::largeFileOpening, this, &ScriptEditorController::showOpening);
+    connect(workspace, &DocumentWorkspace::largeFileOpened, this, &ScriptEditorController::endOpening);
+
     m_runner = new filework::JobRunner(this);
     buildMenu();
     updateCursorPane();
@@ -231,6 +234,25 @@ void ScriptEditorController::buildMenu()
             refreshLibraryIndex();
             m_colouring->setCommands(m_commands);
         }, Qt::QueuedConnection);
+}
+
+void ScriptEditorController::showOpening(const QString& title)
+{
+    // The window answers nothing until the file is in: the note is painted now, not when the
+    // event loop would get to it.
+    m_openingBusy.emplace();
+    m_openingNote = u8("正在打开 %1…").arg(title);
+    QStatusBar* status = m_window.statusBar();
+    status->showMessage(m_openingNote);
+    status->repaint();
+}
+
+void ScriptEditorController::endOpening()
+{
+    m_openingBusy.reset();
+    QStatusBar* status = m_window.statusBar();
+    if (status->currentMessage() == m_openingNote)
+        status->clearMessage();
 }
 
 void ScriptEditorController::updateCursorPane()

@@ -2,15 +2,19 @@
 // jumps (F12, Ctrl+click, Alt+Left back), the outline page "大纲" with section folding, the
 // explanations of library commands (hover, the hint list's candidate, the "脚本词库" list), the
 // Mir 2 colouring switch, the script check with its results page "检查结果", the usual editor
-// keys with the cursor pane of the status bar, and the session that comes back at the next start.
+// keys with the cursor pane of the status bar, the busy cursor and note while a large file opens,
+// and the session that comes back at the next start.
 // All of it is added beside the window's own menus and panes, under the menu "脚本(&J)".
 #pragma once
 
 #include "app/session.h"
 #include "editor/scriptlexer.h"
 #include "editor/scriptmodel.h"
+#include "remote/busycursor.h"
 
 #include <QObject>
+
+#include <optional>
 
 class AppServices;
 class CheckPanel;
@@ -57,6 +61,8 @@ public:
 
 private:
     void buildMenu();
+    void showOpening(const QString& title);
+    void endOpening();
     void updateCursorPane();
     void showCandidateTip();
     void refreshLibraryIndex();
@@ -79,6 +85,8 @@ private:
     QAction* m_checkOnSave = nullptr;
     filework::JobRunner* m_runner = nullptr;
     bool m_colouringChosen = false;
+    std::optional<BusyCursor> m_openingBusy; // while a large file opens
+    QString m_openingNote;
 
     // The library as the explanations and the colouring see it, rebuilt when it changed.
     qsizetype m_indexedSize = -1;

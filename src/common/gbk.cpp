@@ -1,5 +1,7 @@
 #include "common/gbk.h"
 
+#include "common/bytecounts.h"
+
 #include <cerrno>
 #include <iconv.h>
 #include <cstring>
@@ -9,13 +11,15 @@ namespace {
 
 constexpr char16_t kEscapeBase = 0xF700; // U+F780..U+F7FF stand for undecodable bytes 0x80..0xFF
 
-// iconv descriptors are not thread-safe; one pair per thread is cheap and lock-free.
+// iconv descriptors are not thread-safe; one set per thread is cheap and lock-free.
 struct Converters {
     iconv_t toUtf16 = iconv_open("UTF-16LE", "GBK");
+    iconv_t toUtf8 = iconv_open("UTF-8", "GBK");
     iconv_t fromUtf16 = iconv_open("GBK", "UTF-16LE");
     ~Converters()
     {
         iconv_close(toUtf16);
+        iconv_close(toUtf8);
         iconv_close(fromUtf16);
     }
 };
@@ -26,6 +30,37 @@ Converters& converters()
     return c;
 }
 
+// The one decoding loop, whatever `cd` decodes to: GBK through iconv, and a byte that does not
+// start a valid character (or starts one the text ends inside) goes out as its escape
+// character, written by `escape`, decoding going on after it. `out` has room for the worst
+// case. Returns the end of what was written.
+template <typename WriteEscape>
+char* decodeGbk(iconv_t cd, const char* data, qsizetype size, char* out, size_t outLeft,
+                WriteEscape escape)
+{
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char* in = const_cast<char*>(data);
+    size_t inLeft = size_t(size);
+    while (inLeft > 0) {
+        size_t r = iconv(cd, &in, &inLeft, &out, &outLeft);
+        if (r != size_t(-1))
+            break;
+        if (errno == EILSEQ || errno == EINVAL) {
+            // Keep the offending byte as an escape character and go on after it.
+            const size_t written =
+                escape(char16_t(kEscapeBase + static_cast<unsigned char>(*in)), out);
+            out += written;
+            outLeft -= written;
+            ++in;
+            --inLeft;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        } else {
+            break; // E2BIG cannot happen: the buffer is large enough
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 QString decode(const char* data, qsizetype size)
@@ -34,31 +69,34 @@ QString decode(const char* data, qsizetype size)
     if (size <= 0)
         return out;
     out.resize(size); // never more UTF-16 units than input bytes
-    iconv_t cd = converters().toUtf16;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    char* in = const_cast<char*>(data);
-    size_t inLeft = size_t(size);
-    char* outPtr = reinterpret_cast<char*>(out.data());
-    size_t outLeft = size_t(size) * 2;
-    while (inLeft > 0) {
-        size_t r = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
-        if (r != size_t(-1))
-            break;
-        if (errno == EILSEQ || errno == EINVAL) {
-            // Keep the offending byte as an escape character and go on after it.
-            char16_t esc = char16_t(kEscapeBase + static_cast<unsigned char>(*in));
-            memcpy(outPtr, &esc, 2);
-            outPtr += 2;
-            outLeft -= 2;
-            ++in;
-            --inLeft;
-            iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        } else {
-            break; // E2BIG cannot happen: the buffer is large enough
-        }
-    }
-    out.resize((reinterpret_cast<QChar*>(outPtr) - out.data()));
+    char* begin = reinterpret_cast<char*>(out.data());
+    char* end = decodeGbk(converters().toUtf16, data, size, begin, size_t(size) * 2,
+                          [](char16_t escape, char* at) {
+                              memcpy(at, &escape, 2);
+                              return size_t(2);
+                          });
+    out.resize((end - begin) / 2);
     return out;
+}
+
+void toUtf8(const char* data, qsizetype size, QByteArray& out)
+{
+    if (size <= 0) {
+        out.resize(0); // keeps the capacity, unlike clear()
+        return;
+    }
+    // Three bytes at most for each input byte: a two-byte character is below U+10000, a
+    // one-byte one (the euro sign) or an escape takes three.
+    out.resize(size * 3);
+    char* begin = out.data();
+    char* end = decodeGbk(converters().toUtf8, data, size, begin, size_t(size) * 3,
+                          [](char16_t escape, char* at) {
+                              at[0] = char(0xE0 | (escape >> 12));
+                              at[1] = char(0x80 | ((escape >> 6) & 0x3F));
+                              at[2] = char(0x80 | (escape & 0x3F));
+                              return size_t(3);
+                          });
+    out.resize(end - begin);
 }
 
 QString decode(const QByteArray& bytes)
@@ -134,12 +172,39 @@ bool canEncode(const QString& text)
 
 QByteArray toUtf8(const QByteArray& gbkBytes)
 {
-    return decode(gbkBytes).toUtf8();
+    QByteArray out;
+    toUtf8(gbkBytes.constData(), gbkBytes.size(), out);
+    out.squeeze();
+    return out;
 }
 
 QByteArray fromUtf8(const QByteArray& utf8Bytes)
 {
     return encode(QString::fromUtf8(utf8Bytes));
+}
+
+
+qsizetype wholeCharacters(const char* data, qsizetype size)
+{
+    for (qsizetype i = size; i > 0; --i) {
+        if (static_cast<unsigned char>(data[i - 1]) < 0x40)
+            return i;
+    }
+    return 0;
+}
+
+void Utf8Sizer::add(const char* data, qsizetype size)
+{
+    if (size <= 0)
+        return;
+    const bytecounts::HighBytes counts = bytecounts::countHighBytes(data, size);
+    const auto first = static_cast<unsigned char>(data[0]);
+    // The pair across from the last piece into this one.
+    const bool crossing = m_lastHigh && first >= 0x40 && first <= 0x7E;
+    m_lastHigh = static_cast<unsigned char>(data[size - 1]) >= 0x80;
+    m_bytes += size;
+    m_high += counts.high;
+    m_lowTrails += counts.beforeLowTrail + (crossing ? 1 : 0);
 }
 
 } // namespace gbk

@@ -24,9 +24,40 @@ QByteArray encode(const QString& text, QList<qsizetype>* unencodable = nullptr);
 // True when every character of `text` has a GBK form.
 bool canEncode(const QString& text);
 
-// UTF-8 (the editor's encoding) <-> GBK, through UTF-16.
+// GBK -> UTF-8 (the editor's encoding) in one step: the same text decode() gives, stray bytes
+// kept as the same escape characters, so fromUtf8() gives every byte back.
 QByteArray toUtf8(const QByteArray& gbkBytes);
+// The same into `out`, replacing what it held and reusing its capacity: for a file decoded
+// piece by piece. Decoding two pieces apart gives what decoding them as one gives when the
+// first ends where wholeCharacters() says.
+void toUtf8(const char* data, qsizetype size, QByteArray& out);
+
+// UTF-8 -> GBK, through UTF-16.
 QByteArray fromUtf8(const QByteArray& utf8Bytes);
+
+// The length of the longest start of `data` that ends right after a byte below 0x40, 0 when
+// there is none. No GBK character goes on past such a byte (trail bytes start at 0x40; line
+// ends, digits and most punctuation are below it), so a text may be cut there and decoded in
+// pieces.
+qsizetype wholeCharacters(const char* data, qsizetype size);
+
+// Sizes up the UTF-8 that GBK text read in pieces decodes to, so the editor can take the text
+// in one allocation without decoding it twice. Counts bytes, not characters: each byte above
+// 0x7F adds half a byte, and one followed by a trail byte below 0x80 half a byte more, which is
+// exact for every two-byte character of three UTF-8 bytes. The figure is above the real size
+// for characters below U+0800 (one byte each) and for a character followed by a letter (half a
+// byte), and below it only for stray bytes, which decode to three bytes each.
+class Utf8Sizer {
+public:
+    void add(const char* data, qsizetype size);
+    qsizetype size() const { return m_bytes + (m_high + m_lowTrails + 1) / 2; }
+
+private:
+    qsizetype m_bytes = 0;
+    qsizetype m_high = 0;
+    qsizetype m_lowTrails = 0;
+    bool m_lastHigh = false;
+};
 
 // Convenience for the many literals the program shows or writes: UTF-8 source text to GBK.
 inline QByteArray lit(const char* utf8) { return encode(QString::fromUtf8(utf8)); }

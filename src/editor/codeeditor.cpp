@@ -2,6 +2,7 @@
 
 #include "common/gbk.h"
 
+#include <QAccessibleWidget>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -20,15 +21,36 @@ struct TextToFind {
     CharacterRange chrgText;
 };
 
+// QScintilla's accessible editor works out the caret's offset in characters from the start of
+// the document whenever the caret moves or the editor paints, walking every character before
+// it: with the caret at the end of a big script, each keystroke and the first paint after
+// opening it cost a walk over megabytes. While no assistive technology is listening, the
+// editor is described as a plain editable widget instead; the interface Qt makes here is kept
+// for the editor's life.
+QAccessibleInterface* plainAccessible(const QString& className, QObject* object)
+{
+    if (className != QLatin1String("CodeEditor") || !object->isWidgetType() || QAccessible::isActive())
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::EditableText);
+}
+
 } // namespace
 
 CodeEditor::CodeEditor(QWidget* parent)
     : QsciScintillaBase(parent)
 {
+    static const bool accessibleInstalled = [] {
+        QAccessible::installFactory(plainAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessibleInstalled);
     setObjectName(QString::fromUtf8("ziz编辑框1"));
     applyDocumentSettings();
     // Script files are made on Windows: the editor's own first document types CR LF.
     setEolMode(SC_EOL_CRLF);
+    // Text is styled as it comes into view and the rest of a document in idle time, never all
+    // at once: a big script opens and scrolls without waiting for its whole text to be styled.
+    SendScintilla(SCI_SETIDLESTYLING, SC_IDLESTYLING_ALL);
     connect(this, &QsciScintillaBase::SCN_CHARADDED, this, &CodeEditor::charAdded);
     connect(this, &QsciScintillaBase::SCN_SAVEPOINTLEFT, this,
             [this] { emit savePointChanged(true); });
@@ -176,6 +198,35 @@ void CodeEditor::replaceSelectionUtf8(const QByteArray& utf8)
     QByteArray z = utf8;
     SendScintilla(SCI_REPLACESEL, 0ul, z.constData());
 }
+
+CodeEditor::TextLoad::TextLoad(CodeEditor& editor)
+    : m_editor(editor), m_eventMask(editor.SendScintilla(SCI_GETMODEVENTMASK))
+{
+    m_editor.SendScintilla(SCI_SETMODEVENTMASK, 0L);
+    m_editor.SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
+}
+
+CodeEditor::TextLoad::~TextLoad()
+{
+    m_editor.SendScintilla(SCI_EMPTYUNDOBUFFER);
+    m_editor.SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
+    m_editor.SendScintilla(SCI_SETMODEVENTMASK, m_eventMask);
+}
+
+void CodeEditor::TextLoad::reserve(qsizetype utf8Bytes)
+{
+    // One byte more: Scintilla grows its buffer when a text fills the room left exactly.
+    const qsizetype room = m_editor.length() + utf8Bytes + 1;
+    m_editor.SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(room));
+}
+
+void CodeEditor::TextLoad::append(const char* utf8, qsizetype size)
+{
+    if (size > 0)
+        m_editor.SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(size), utf8);
+}
+
+void CodeEditor::TextLoad::discard() { m_editor.clearAll(); }
 
 void CodeEditor::clearAll() { SendScintilla(SCI_CLEARALL); }
 long CodeEditor::length() const { return SendScintilla(SCI_GETLENGTH); }

@@ -60,6 +60,27 @@ public:
     void replaceSelectionUtf8(const QByteArray& utf8);  // SCI_REPLACESEL
     void addTextUtf8(const QByteArray& utf8);
 
+    // Puts a file's text into the shown document, new and empty, as the text it starts with:
+    // one allocation made up front, no undo step (undo right after opening does nothing and the
+    // document stays at its save point) and no modification notices while the text goes in
+    // (QScintilla would copy all of it once more to announce it). Everything is switched back
+    // when the load ends, however it ends.
+    class TextLoad {
+    public:
+        explicit TextLoad(CodeEditor& editor);
+        ~TextLoad();
+        TextLoad(const TextLoad&) = delete;
+        TextLoad& operator=(const TextLoad&) = delete;
+
+        void reserve(qsizetype utf8Bytes);              // SCI_ALLOCATE, room for this much more
+        void append(const char* utf8, qsizetype size);  // SCI_APPENDTEXT
+        void discard();                                 // what went in goes again
+
+    private:
+        CodeEditor& m_editor;
+        long m_eventMask;
+    };
+
     void clearAll();                          // SCI_CLEARALL
     long length() const;                      // SCI_GETLENGTH
     long currentPos() const;                  // SCI_GETCURRENTPOS

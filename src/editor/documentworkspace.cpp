@@ -3,10 +3,11 @@
 #include "common/paths.h"
 #include "common/platform.h"
 #include "common/u8.h"
-#include "editor/documentio.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -170,16 +171,22 @@ void DocumentWorkspace::OpenInTab(const QString& path)
     }
 
     OpenDocument doc;
-    documentio::LoadedFile file;
     if (path.isEmpty()) {
         doc.title = doc.pathText = untitledTitle();
         doc.untitled = true;
     } else {
         doc.pathText = paths::windowsStyle(path);
         doc.title = doc.pathText.mid(doc.pathText.lastIndexOf(QLatin1Char('\\')) + 1);
-        file = documentio::Read(paths::native(path));
-        doc.truncatedAtNul = file.heldNul;
     }
+    const bool large = !doc.untitled && QFileInfo(paths::native(path)).size() >= kLargeFileBytes;
+    if (large)
+        emit largeFileOpening(doc.title);
+    // Said however the opening ends, so the window never stays busy.
+    const auto opened = qScopeGuard([this, large] {
+        if (large)
+            emit largeFileOpened();
+    });
+
     doc.handle = m_editor->createDocument();
     m_docs.append(doc);
     const int number = count();
@@ -188,20 +195,38 @@ void DocumentWorkspace::OpenInTab(const QString& path)
     m_tabs->setCurrentIndex(number);
     m_tabs->setTabVisible(0, false);
     m_tabs->setTabEnabled(0, false); // keyboard tab switching skips disabled tabs only
-    // Loading is an ordinary insertion: undo right after opening takes the text out again,
-    // and the save point after it is what the mark compares with.
-    m_loading = true;
-    m_editor->addTextUtf8(file.text.toUtf8());
-    m_editor->setEolMode(eolModeFor(documentio::LineEndOf(file.text)));
-    m_editor->setSavePoint();
-    m_loading = false;
+    // The file goes straight into the document the tab change showed, as the text it starts
+    // with: nothing to undo, at its save point.
+    documentio::ReadReport read;
+    if (!doc.untitled) {
+        Q_ASSERT(m_editor->document() == doc.handle);
+        read = loadInto(paths::native(path));
+        // The caret ends after the text, as if the text had been added at it.
+        m_editor->gotoPos(m_editor->length());
+        if (const int n = numberOf(doc.handle))
+            m_docs[n - 1].truncatedAtNul = read.heldNul;
+    }
+    m_editor->setEolMode(eolModeFor(read.lineEnd));
 
     if (const int current = currentNumber())
         m_docs[current - 1].modified = false;
     RefreshCaptions();
 
-    if (file.heldNul)
+    if (read.heldNul)
         tell(text::openedCutAtNul(shownPath(doc)));
+}
+
+documentio::ReadReport DocumentWorkspace::loadInto(const QString& nativePath)
+{
+    const QScopedValueRollback<bool> loading(m_loading, true);
+    CodeEditor::TextLoad load(*m_editor);
+    const documentio::ReadReport read = documentio::ReadUtf8(
+        nativePath, {[&load](qsizetype bytes) { load.reserve(bytes); },
+                     [&load](const char* utf8, qsizetype size) { load.append(utf8, size); }});
+    // An unreadable file opens empty, also when reading it failed half-way.
+    if (!read.readable)
+        load.discard();
+    return read;
 }
 
 void DocumentWorkspace::CloseTab(int number)

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "editor/codeeditor.h"
+#include "editor/documentio.h"
 
 #include <QObject>
 #include <QPoint>
@@ -35,6 +36,9 @@ class DocumentWorkspace : public QObject {
     Q_OBJECT
 public:
     static QString untitledTitle() { return QString::fromUtf8("新建文件"); }
+
+    // A file this big takes long enough to open that the window says so (largeFileOpening).
+    static constexpr qint64 kLargeFileBytes = 4 * 1024 * 1024;
 
     // `tabs` is "文件选择夹"; its page 0 hosts `editor` and is hidden once a document tab exists.
     DocumentWorkspace(QTabWidget* tabs, CodeEditor* editor, Platform& platform,
@@ -84,9 +88,15 @@ signals:
     // follows the document's save point: any change sets it, undoing back to it clears it).
     void characterTyped(int ch);
     void tabContextMenuRequested(const QPoint& globalPos);
+    // A file of kLargeFileBytes or more is about to be read into its new tab (`title` is its
+    // file name); largeFileOpened follows once it is in, or once opening it failed.
+    void largeFileOpening(const QString& title);
+    void largeFileOpened();
 
 private:
     void adoptEditorHost();
+    // Reads the file into the document the editor shows, a new one; see documentio::ReadUtf8.
+    documentio::ReadReport loadInto(const QString& nativePath);
     void onSavePoint(bool modified);
     // The tab captions, the tabs' tips and the window caption, without the spare-tab rule:
     // safe while Scintilla is in the middle of a change.

@@ -68,8 +68,12 @@ void ScriptColouring::applyStyles()
 
 void ScriptColouring::restyle()
 {
-    // Everything is styled again as it comes into view.
-    m_editor.SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0L, -1L);
+    // Everything is styled again as it comes into view, and the rest in idle time: styling
+    // starts over from the top, and the redraw that follows styles what it shows. Styling the
+    // whole text here would hold the window for seconds over a big script.
+    using B = QsciScintillaBase;
+    m_editor.SendScintilla(B::SCI_STARTSTYLING, 0L, 0L);
+    m_editor.SendScintilla(B::SCI_COLOURISE, 0L, 0L);
 }
 
 void ScriptColouring::styleNeeded(int position)

@@ -1,5 +1,5 @@
-// BusyCursor: while a window waits for the server it does not answer; for as long as this
-// object lives the mouse cursor says so.
+// BusyCursor: while a window waits (for the server, for a large file to open) it does not
+// answer; for as long as this object lives the mouse cursor says so.
 #pragma once
 
 #include <QApplication>

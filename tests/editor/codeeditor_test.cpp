@@ -114,6 +114,59 @@ TEST(CodeEditor, DocumentsKeepTheirOwnTextAndUndo)
     e.releaseDocument(second);
 }
 
+// A file's text is where its document starts: nothing to undo, at the save point, and no
+// change reported while it goes in; afterwards the document collects undo steps and reports
+// changes as usual.
+TEST(CodeEditor, LoadedTextIsWhereTheDocumentStarts)
+{
+    using B = QsciScintillaBase;
+    CodeEditor e;
+    CodeEditor::DocHandle doc = e.createDocument();
+    e.setDocument(doc);
+    QList<bool> savePoints;
+    QObject::connect(&e, &CodeEditor::savePointChanged, [&](bool m) { savePoints << m; });
+    int changes = 0;
+    QObject::connect(&e, &QsciScintillaBase::SCN_MODIFIED, [&] { ++changes; });
+    const QByteArray text = u8(kText);
+    {
+        CodeEditor::TextLoad load(e);
+        load.reserve(text.size());
+        load.append(text.constData(), 10);  // "SAY 你好"
+        load.append(text.constData() + 10, text.size() - 10);
+    }
+    EXPECT_EQ(e.textUtf8(), text);
+    EXPECT_FALSE(e.isModified());
+    EXPECT_EQ(e.SendScintilla(B::SCI_CANUNDO), 0);
+    e.undo();
+    EXPECT_EQ(e.textUtf8(), text);
+    EXPECT_TRUE(savePoints.isEmpty());
+    EXPECT_EQ(changes, 0);
+
+    e.gotoPos(0);
+    e.replaceSelectionUtf8("x");
+    EXPECT_TRUE(e.isModified());
+    EXPECT_GT(changes, 0);
+    e.undo();
+    EXPECT_EQ(e.textUtf8(), text);
+    EXPECT_FALSE(e.isModified());
+    EXPECT_EQ(savePoints, (QList<bool>{true, false}));
+
+    // A read that failed half-way: what went in goes again, and there is nothing to undo.
+    CodeEditor::DocHandle failed = e.createDocument();
+    e.setDocument(failed);
+    {
+        CodeEditor::TextLoad load(e);
+        load.reserve(100);
+        load.append("half a fi", 9);
+        load.discard();
+    }
+    EXPECT_EQ(e.length(), 0);
+    EXPECT_FALSE(e.isModified());
+    EXPECT_EQ(e.SendScintilla(B::SCI_CANUNDO), 0);
+    e.releaseDocument(doc);
+    e.releaseDocument(failed);
+}
+
 TEST(CodeEditor, EachCreatedDocumentIsReleasedExactlyOnce)
 {
     auto* e = new CodeEditor;

@@ -1,4 +1,5 @@
 #include "common/atomicfile.h"
+#include "common/gbk.h"
 #include "editor/documentio.h"
 #include "support/testfiles.h"
 
@@ -8,6 +9,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace {
 
@@ -99,8 +102,78 @@ TEST(DocumentIo, LineEndIsTheOneTheTextUsesMost)
         {"tie with CR LF", "a\nb\r\n", LineEnd::CrLf},
         {"tie of LF and CR", "a\nb\r", LineEnd::Lf},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(documentio::LineEndOf(QString::fromUtf8(c.text)), c.expected) << c.name;
+        // A file is counted piece by piece as it is read: a CR LF may be cut in two.
+        const qsizetype size = qsizetype(strlen(c.text));
+        for (qsizetype cut = 0; cut <= size; ++cut) {
+            documentio::LineEndCounter counter;
+            counter.add(c.text, cut);
+            counter.add(c.text + cut, size - cut);
+            EXPECT_EQ(counter.result(), c.expected) << c.name << ", cut at " << cut;
+        }
+    }
+}
+
+// A file goes to the editor in pieces of whole characters, after one estimate of its size:
+// whatever the piece size, the pieces make the text the whole file decodes to.
+TEST(DocumentIo, ReadsInPiecesWhatTheWholeFileDecodesTo)
+{
+    QTemporaryDir dir;
+    const QByteArray script = readBytes(fixture("doc_script_gbk.txt"));
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool wellFormed;  // the estimate covers the text
+    } cases[] = {
+        {"script fixture", script, true},
+        {"no cut point for a long way", gbk::lit("中").repeated(700) + "\r\n" + gbk::lit("文"), true},
+        {"trail byte 0x40 after a cut", gbk::lit("這這:這\r\n這"), true},
+        {"CR LF across pieces", "a\r\nb\r\nc\r\nd\ne", true},
+        {"lead byte at the end", "abc\r\n\x81", false},
+        {"stray bytes", "\xff\x80\xaa\xa1 \x81\r\n\xd6", false},
+        {"zero byte", QByteArray("ab\r\n\xd6\xd0", 6) + QByteArray(1, '\0') + "tail\r\n", true},
+        {"empty", "", true},
+    };
+    const QString path = dir.filePath(QStringLiteral("pieces.txt"));
+    for (const auto& c : cases) {
+        writeBytes(path, c.bytes);
+        const qsizetype nul = c.bytes.indexOf('\0');
+        const QByteArray text = gbk::toUtf8(nul < 0 ? c.bytes : c.bytes.left(nul));
+        for (qsizetype pieceBytes : {1, 2, 3, 7, 64, 1 << 20}) {
+            QList<qsizetype> reserved;
+            QByteArray got;
+            bool piecesWhole = true;
+            const documentio::ReadReport report = documentio::ReadUtf8(
+                path,
+                {[&](qsizetype bytes) {
+                     EXPECT_TRUE(got.isEmpty()) << "reserved after the text began";
+                     reserved << bytes;
+                 },
+                 [&](const char* utf8, qsizetype size) {
+                     const QByteArray piece(utf8, size);
+                     piecesWhole = piecesWhole && QString::fromUtf8(piece).toUtf8() == piece;
+                     got += piece;
+                 }},
+                pieceBytes);
+            const QString at = QStringLiteral("%1, pieces of %2").arg(QLatin1String(c.name)).arg(pieceBytes);
+            ASSERT_TRUE(report.readable) << qPrintable(at);
+            EXPECT_EQ(got, text) << qPrintable(at);
+            EXPECT_TRUE(piecesWhole) << qPrintable(at);
+            EXPECT_EQ(report.heldNul, nul >= 0) << qPrintable(at);
+            EXPECT_EQ(report.lineEnd, documentio::LineEndOf(QString::fromUtf8(text))) << qPrintable(at);
+            ASSERT_EQ(reserved.size(), 1) << qPrintable(at);
+            if (c.wellFormed)
+                EXPECT_GE(reserved.first(), text.size()) << qPrintable(at);
+        }
+    }
+
+    int calls = 0;
+    const documentio::ReadReport missing = documentio::ReadUtf8(
+        dir.filePath(QStringLiteral("none")),
+        {[&](qsizetype) { ++calls; }, [&](const char*, qsizetype) { ++calls; }});
+    EXPECT_FALSE(missing.readable);
+    EXPECT_EQ(calls, 0);
 }
 
 TEST(DocumentIo, UnencodableTextIsRefusedAndNothingIsWritten)

@@ -1,5 +1,6 @@
 // The GBK codec: any bytes survive GBK -> text -> GBK, and GBK -> UTF-8 -> GBK (the editor's
-// way), unchanged; stray bytes included.
+// way), unchanged; stray bytes included. Straight to UTF-8 gives what going through text gives,
+// also when the bytes are decoded in two pieces cut where a file being read is cut.
 #include "common/gbk.h"
 #include "fuzz.h"
 
@@ -10,7 +11,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QList<qsizetype> unencodable;
     FUZZ_CHECK(gbk::encode(text, &unencodable) == bytes);
     FUZZ_CHECK(unencodable.isEmpty());
-    FUZZ_CHECK(gbk::fromUtf8(gbk::toUtf8(bytes)) == bytes);
+    const QByteArray utf8 = gbk::toUtf8(bytes);
+    FUZZ_CHECK(utf8 == text.toUtf8());
+    FUZZ_CHECK(gbk::fromUtf8(utf8) == bytes);
+    const qsizetype cut = gbk::wholeCharacters(bytes.constData(), bytes.size() / 2);
+    QByteArray first, second;
+    gbk::toUtf8(bytes.constData(), cut, first);
+    gbk::toUtf8(bytes.constData() + cut, bytes.size() - cut, second);
+    FUZZ_CHECK(first + second == utf8);
     const QString head = gbk::decodeUntilNul(bytes);
     FUZZ_CHECK(gbk::encode(head) == bytes.left(bytes.indexOf('\0') < 0 ? bytes.size() : bytes.indexOf('\0')));
     return 0;

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Opening a 20 MB GBK script in the main window, from the open to the end of the editor's first
+# paint (measured inside the window harness), against `iconv -f GBK -t UTF-8` converting the same
+# file (goal: at most 2 times); then the peak memory the opening adds, against the file's size
+# (goal: at most 3.5 times). iconv's own peak resident size is printed for the record, and, where
+# the kernel offers transparent huge pages, the open once more with glibc putting its large
+# allocations on them (GLIBC_TUNABLES=glibc.malloc.hugetlb=1; the program does not set it): most
+# of the open is the first touch of the editor's buffers, and on a virtual machine each 4 KB page
+# touched the first time is expensive.
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+build="${KORVANE_BUILD_DIR:-$here/build}"
+cmake --build "$build" --target bigfile_open >/dev/null
+harness="$build/bench/bigfile_open"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+file="$work/script20.txt"
+"$harness" --make "$file" 20
+bytes=$(stat -c %s "$file")
+size_mb=$(/usr/bin/python3 -c "print($bytes / 1048576)")
+echo "script: $bytes bytes, $(grep -c '' "$file") lines"
+/usr/bin/python3 "$here/bench/interleave.py" --goal 2.0 --runs 3 \
+  --title "open a 20 MB GBK script to the editor's first paint" \
+  "korvane open (window harness)" "out:$harness --time $file 2>/dev/null" \
+  "iconv -f GBK -t UTF-8" "cmd:iconv -f GBK -t UTF-8 $file >/dev/null"
+/usr/bin/python3 "$here/bench/interleave.py" --goal 3.5 --runs 1 --unit MB \
+  --title "peak memory added by the opening, against the file's size" \
+  "korvane open, added peak" "out:$harness --memory $file 2>/dev/null" \
+  "file size" "const:$size_mb"
+iconv_kb=$( { /usr/bin/time -f %M iconv -f GBK -t UTF-8 "$file" >/dev/null; } 2>&1 )
+echo "(record) iconv's own peak resident size: $(/usr/bin/python3 -c "print(f'{$iconv_kb / 1024:.1f}')") MB"
+if grep -qE '\[(always|madvise)\]' /sys/kernel/mm/transparent_hugepage/enabled 2>/dev/null; then
+  /usr/bin/python3 "$here/bench/interleave.py" --goal 2.0 --runs 3 \
+    --title "(record) the same open with glibc's large allocations on huge pages" \
+    "korvane open, hugetlb=1" "out:GLIBC_TUNABLES=glibc.malloc.hugetlb=1 $harness --time $file 2>/dev/null" \
+    "iconv -f GBK -t UTF-8" "cmd:iconv -f GBK -t UTF-8 $file >/dev/null"
+fi
