@@ -199,17 +199,27 @@ void CodeEditor::replaceSelectionUtf8(const QByteArray& utf8)
     SendScintilla(SCI_REPLACESEL, 0ul, z.constData());
 }
 
-CodeEditor::TextLoad::TextLoad(CodeEditor& editor)
-    : m_editor(editor), m_eventMask(editor.SendScintilla(SCI_GETMODEVENTMASK))
+CodeEditor::TextLoad::TextLoad(CodeEditor& editor, bool undoable)
+    : m_editor(editor), m_eventMask(editor.SendScintilla(SCI_GETMODEVENTMASK)), m_undoable(undoable)
 {
     m_editor.SendScintilla(SCI_SETMODEVENTMASK, 0L);
-    m_editor.SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
+    if (m_undoable)
+        m_editor.SendScintilla(SCI_BEGINUNDOACTION);  // the pieces are one step
+    else
+        m_editor.SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
 }
 
 CodeEditor::TextLoad::~TextLoad()
 {
-    m_editor.SendScintilla(SCI_EMPTYUNDOBUFFER);
-    m_editor.SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
+    if (m_undoable) {
+        m_editor.SendScintilla(SCI_ENDUNDOACTION);
+        m_editor.SendScintilla(SCI_SETSAVEPOINT);
+        if (m_discarded)
+            m_editor.SendScintilla(SCI_EMPTYUNDOBUFFER);
+    } else {
+        m_editor.SendScintilla(SCI_EMPTYUNDOBUFFER);
+        m_editor.SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
+    }
     m_editor.SendScintilla(SCI_SETMODEVENTMASK, m_eventMask);
 }
 
@@ -226,7 +236,11 @@ void CodeEditor::TextLoad::append(const char* utf8, qsizetype size)
         m_editor.SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(size), utf8);
 }
 
-void CodeEditor::TextLoad::discard() { m_editor.clearAll(); }
+void CodeEditor::TextLoad::discard()
+{
+    m_editor.clearAll();
+    m_discarded = true;
+}
 
 void CodeEditor::clearAll() { SendScintilla(SCI_CLEARALL); }
 long CodeEditor::length() const { return SendScintilla(SCI_GETLENGTH); }

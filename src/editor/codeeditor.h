@@ -60,25 +60,28 @@ public:
     void replaceSelectionUtf8(const QByteArray& utf8);  // SCI_REPLACESEL
     void addTextUtf8(const QByteArray& utf8);
 
-    // Puts a file's text into the shown document, new and empty, as the text it starts with:
-    // one allocation made up front, no undo step (undo right after opening does nothing and the
-    // document stays at its save point) and no modification notices while the text goes in
-    // (QScintilla would copy all of it once more to announce it). Everything is switched back
-    // when the load ends, however it ends.
+    // Puts a file's text into the shown document, new and empty, as the text it starts with, at
+    // its save point: one allocation made up front and no modification notices while the text
+    // goes in (QScintilla would copy all of it once more to announce it). An undoable load is
+    // one undo step, so undo right after opening takes the whole text out again; a load that is
+    // not undoable costs the undo history nothing (undo right after opening does nothing).
+    // Everything is switched back when the load ends, however it ends.
     class TextLoad {
     public:
-        explicit TextLoad(CodeEditor& editor);
+        TextLoad(CodeEditor& editor, bool undoable);
         ~TextLoad();
         TextLoad(const TextLoad&) = delete;
         TextLoad& operator=(const TextLoad&) = delete;
 
         void reserve(qsizetype utf8Bytes);              // SCI_ALLOCATE, room for this much more
         void append(const char* utf8, qsizetype size);  // SCI_APPENDTEXT
-        void discard();                                 // what went in goes again
+        void discard();                                 // what went in goes again, not undoably
 
     private:
         CodeEditor& m_editor;
         long m_eventMask;
+        bool m_undoable;
+        bool m_discarded = false;
     };
 
     void clearAll();                          // SCI_CLEARALL

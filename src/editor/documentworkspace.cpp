@@ -200,7 +200,7 @@ void DocumentWorkspace::OpenInTab(const QString& path)
     documentio::ReadReport read;
     if (!doc.untitled) {
         Q_ASSERT(m_editor->document() == doc.handle);
-        read = loadInto(paths::native(path));
+        read = loadInto(paths::native(path), !large);
         // The caret ends after the text, as if the text had been added at it.
         m_editor->gotoPos(m_editor->length());
         if (const int n = numberOf(doc.handle))
@@ -216,10 +216,10 @@ void DocumentWorkspace::OpenInTab(const QString& path)
         tell(text::openedCutAtNul(shownPath(doc)));
 }
 
-documentio::ReadReport DocumentWorkspace::loadInto(const QString& nativePath)
+documentio::ReadReport DocumentWorkspace::loadInto(const QString& nativePath, bool undoable)
 {
     const QScopedValueRollback<bool> loading(m_loading, true);
-    CodeEditor::TextLoad load(*m_editor);
+    CodeEditor::TextLoad load(*m_editor, undoable);
     const documentio::ReadReport read = documentio::ReadUtf8(
         nativePath, {[&load](qsizetype bytes) { load.reserve(bytes); },
                      [&load](const char* utf8, qsizetype size) { load.append(utf8, size); }});

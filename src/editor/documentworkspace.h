@@ -37,7 +37,9 @@ class DocumentWorkspace : public QObject {
 public:
     static QString untitledTitle() { return QString::fromUtf8("新建文件"); }
 
-    // A file this big takes long enough to open that the window says so (largeFileOpening).
+    // A file this big takes long enough to open that the window says so (largeFileOpening),
+    // and its text is loaded without an undo step (undo right after opening does nothing);
+    // undo right after opening a smaller file takes its whole text out.
     static constexpr qint64 kLargeFileBytes = 4 * 1024 * 1024;
 
     // `tabs` is "文件选择夹"; its page 0 hosts `editor` and is hidden once a document tab exists.
@@ -96,7 +98,7 @@ signals:
 private:
     void adoptEditorHost();
     // Reads the file into the document the editor shows, a new one; see documentio::ReadUtf8.
-    documentio::ReadReport loadInto(const QString& nativePath);
+    documentio::ReadReport loadInto(const QString& nativePath, bool undoable);
     void onSavePoint(bool modified);
     // The tab captions, the tabs' tips and the window caption, without the spare-tab rule:
     // safe while Scintilla is in the middle of a change.

@@ -129,7 +129,7 @@ TEST(CodeEditor, LoadedTextIsWhereTheDocumentStarts)
     QObject::connect(&e, &QsciScintillaBase::SCN_MODIFIED, [&] { ++changes; });
     const QByteArray text = u8(kText);
     {
-        CodeEditor::TextLoad load(e);
+        CodeEditor::TextLoad load(e, false);
         load.reserve(text.size());
         load.append(text.constData(), 10);  // "SAY 你好"
         load.append(text.constData() + 10, text.size() - 10);
@@ -155,8 +155,47 @@ TEST(CodeEditor, LoadedTextIsWhereTheDocumentStarts)
     CodeEditor::DocHandle failed = e.createDocument();
     e.setDocument(failed);
     {
-        CodeEditor::TextLoad load(e);
+        CodeEditor::TextLoad load(e, false);
         load.reserve(100);
+        load.append("half a fi", 9);
+        load.discard();
+    }
+    EXPECT_EQ(e.length(), 0);
+    EXPECT_FALSE(e.isModified());
+    EXPECT_EQ(e.SendScintilla(B::SCI_CANUNDO), 0);
+    e.releaseDocument(doc);
+    e.releaseDocument(failed);
+}
+
+// An undoable load, in pieces, is one undo step back to the empty document and one redo step
+// to the save point; a failed one leaves nothing to undo either.
+TEST(CodeEditor, AnUndoableLoadIsOneStep)
+{
+    using B = QsciScintillaBase;
+    CodeEditor e;
+    CodeEditor::DocHandle doc = e.createDocument();
+    e.setDocument(doc);
+    const QByteArray text = u8(kText);
+    {
+        CodeEditor::TextLoad load(e, true);
+        load.reserve(text.size());
+        load.append(text.constData(), 10);
+        load.append(text.constData() + 10, text.size() - 10);
+    }
+    EXPECT_EQ(e.textUtf8(), text);
+    EXPECT_FALSE(e.isModified());
+    e.undo();
+    EXPECT_EQ(e.length(), 0);
+    EXPECT_TRUE(e.isModified());
+    EXPECT_EQ(e.SendScintilla(B::SCI_CANUNDO), 0);
+    e.redo();
+    EXPECT_EQ(e.textUtf8(), text);
+    EXPECT_FALSE(e.isModified());
+
+    CodeEditor::DocHandle failed = e.createDocument();
+    e.setDocument(failed);
+    {
+        CodeEditor::TextLoad load(e, true);
         load.append("half a fi", 9);
         load.discard();
     }

@@ -196,17 +196,18 @@ private slots:
     }
 
     // The mark follows the save point: every kind of change sets it, and going back to the
-    // saved text clears it again.
+    // saved text (undo, or redo after undoing the load) clears it again.
     void everyChangeSetsTheMarkAndGoingBackClearsIt_data()
     {
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");
         QTest::addColumn<int>("backKey");
-        const int undo = Qt::Key_Z;
+        const int undo = Qt::Key_Z, redo = Qt::Key_Y;
         QTest::newRow("paste") << int(Qt::Key_V) << int(Qt::ControlModifier) << undo;
         QTest::newRow("cut") << int(Qt::Key_X) << int(Qt::ControlModifier) << undo;
         QTest::newRow("delete") << int(Qt::Key_Delete) << int(Qt::NoModifier) << undo;
         QTest::newRow("backspace") << int(Qt::Key_Backspace) << int(Qt::NoModifier) << undo;
+        QTest::newRow("undo of the load") << int(Qt::Key_Z) << int(Qt::ControlModifier) << redo;
     }
 
     void everyChangeSetsTheMarkAndGoingBackClearsIt()
@@ -230,27 +231,6 @@ private slots:
         QVERIFY(!modified(1));
         QCOMPARE(tabCaption(1), u8("a.txt"));
         QCOMPARE(w->captions.last(), caption(path, 1, 1));
-    }
-
-    // The loaded text is where a document starts: undo right after opening takes nothing out
-    // and leaves no mark; the first change is undone back to the file's text.
-    void undoRightAfterOpeningDoesNothing()
-    {
-        const QString path = file(u8("a.txt"), "hello world");
-        w->ws->OpenInTab(path);
-        QTest::keyClick(w->editor, Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(editorText(), u8("hello world"));
-        QVERIFY(!modified(1));
-        QCOMPARE(tabCaption(1), u8("a.txt"));
-        QCOMPARE(w->captions.last(), caption(path, 1, 1));
-
-        w->editor->gotoPos(0);
-        QTest::keyClick(w->editor, Qt::Key_Delete);
-        QVERIFY(modified(1));
-        QTest::keyClick(w->editor, Qt::Key_Z, Qt::ControlModifier);
-        QTest::keyClick(w->editor, Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(editorText(), u8("hello world"));
-        QVERIFY(!modified(1));
     }
 
     // Changes made by commands rather than keys are asked about on close and written by
