@@ -148,6 +148,14 @@ QByteArray lineBreakOf(const QByteArray& data)
     return "\r\n";
 }
 
+// The break that ends the file's last line when something is written after it. A file in the
+// bare LF style whose last line ends in a lone CR gets CR LF there: a bare LF would join that
+// CR into one break and take it out of the line, which would then read otherwise.
+QByteArray breakAfterLastLine(const QByteArray& data, const QByteArray& eol)
+{
+    return data.endsWith('\r') && eol == "\n" ? QByteArray("\r\n") : eol;
+}
+
 bool hasLineBreak(const QByteArray& text)
 {
     return text.contains('\n') || text.contains('\r');
@@ -206,12 +214,12 @@ bool ProfileFile::writeBytes(const QByteArray& section, const QByteArray& key,
     } else if (found.section >= 0) {
         const Line& last = lines[found.lastContent];
         if (last.next == last.end) // the section's last line ends the file without a break
-            data.insert(last.end, eol + entry);
+            data.insert(last.end, breakAfterLastLine(data, eol) + entry);
         else
             data.insert(last.next, entry + eol);
     } else {
         if (!data.isEmpty() && !data.endsWith('\n'))
-            data += eol;
+            data += breakAfterLastLine(data, eol);
         data += '[' + section + ']' + eol + entry + eol;
     }
     return store(m_path, data);

@@ -106,6 +106,10 @@ TEST(ProfileFile, WriteTable)
         {"add a section, bare LF", "[s]\na=1\n", "t", "k", "v", "[s]\na=1\n[t]\nk=v\n"},
         {"add a section after a last line without a break", "[s]\r\na=1", "t", "k", "v",
          "[s]\r\na=1\r\n[t]\r\nk=v\r\n"},
+        {"add a section after a last line ending in a lone CR, bare LF", "a\n[S\r", "s", "k", "v",
+         "a\n[S\r\r\n[s]\nk=v\n"},
+        {"append after a last line ending in a lone CR, bare LF", "[s]\na=1\r", "s", "k", "v",
+         "[s]\na=1\r\r\nk=v"},
         {"create the file", kAbsent, "s", "k", "v", "[s]\r\nk=v\r\n"},
         {"empty value writes key=", "[s]\r\nk=old\r\n", "s", "k", "", "[s]\r\nk=\r\n"},
         {"empty value adds key=", "[s]\r\n", "s", "k", "", "[s]\r\nk=\r\n"},
@@ -126,6 +130,9 @@ TEST(ProfileFile, WriteTable)
         setFileBytes(path, c.before);
         EXPECT_TRUE(ProfileFile(path).writeBytes(c.section, c.key, c.value)) << c.name;
         EXPECT_EQ(fileBytes(path), c.after) << c.name;
+        // What was written reads back, whatever the lines around it.
+        if (c.value)
+            EXPECT_EQ(ProfileFile(path).readBytes(c.section, c.key, "\x01"), *c.value) << c.name;
     }
 }
 
