@@ -151,24 +151,11 @@ TEST(CodeEditor, LoadedTextIsWhereTheDocumentStarts)
     EXPECT_FALSE(e.isModified());
     EXPECT_EQ(savePoints, (QList<bool>{true, false}));
 
-    // A read that failed half-way: what went in goes again, and there is nothing to undo.
-    CodeEditor::DocHandle failed = e.createDocument();
-    e.setDocument(failed);
-    {
-        CodeEditor::TextLoad load(e, false);
-        load.reserve(100);
-        load.append("half a fi", 9);
-        load.discard();
-    }
-    EXPECT_EQ(e.length(), 0);
-    EXPECT_FALSE(e.isModified());
-    EXPECT_EQ(e.SendScintilla(B::SCI_CANUNDO), 0);
     e.releaseDocument(doc);
-    e.releaseDocument(failed);
 }
 
 // An undoable load, in pieces, is one undo step back to the empty document and one redo step
-// to the save point; a failed one leaves nothing to undo either.
+// to the save point.
 TEST(CodeEditor, AnUndoableLoadIsOneStep)
 {
     using B = QsciScintillaBase;
@@ -191,19 +178,29 @@ TEST(CodeEditor, AnUndoableLoadIsOneStep)
     e.redo();
     EXPECT_EQ(e.textUtf8(), text);
     EXPECT_FALSE(e.isModified());
-
-    CodeEditor::DocHandle failed = e.createDocument();
-    e.setDocument(failed);
-    {
-        CodeEditor::TextLoad load(e, true);
-        load.append("half a fi", 9);
-        load.discard();
-    }
-    EXPECT_EQ(e.length(), 0);
-    EXPECT_FALSE(e.isModified());
-    EXPECT_EQ(e.SendScintilla(B::SCI_CANUNDO), 0);
     e.releaseDocument(doc);
-    e.releaseDocument(failed);
+}
+
+// A read that failed half-way, undoable or not: what went in goes again, and there is nothing
+// to undo.
+TEST(CodeEditor, AFailedLoadLeavesNothingToUndo)
+{
+    using B = QsciScintillaBase;
+    for (const bool undoable : {false, true}) {
+        CodeEditor e;
+        CodeEditor::DocHandle failed = e.createDocument();
+        e.setDocument(failed);
+        {
+            CodeEditor::TextLoad load(e, undoable);
+            load.reserve(100);
+            load.append("half a fi", 9);
+            load.discard();
+        }
+        EXPECT_EQ(e.length(), 0) << undoable;
+        EXPECT_FALSE(e.isModified()) << undoable;
+        EXPECT_EQ(e.SendScintilla(B::SCI_CANUNDO), 0) << undoable;
+        e.releaseDocument(failed);
+    }
 }
 
 TEST(CodeEditor, EachCreatedDocumentIsReleasedExactlyOnce)
