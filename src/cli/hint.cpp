@@ -1,4 +1,5 @@
-// korvane-cli hint FILE QUERY: the hint search over FILE, a word file or a prepared index.
+// korvane-cli hint FILE QUERY: the hint search over FILE, a word file or a prepared index (the
+// front, front/main.cpp, answers most queries on a prepared index without coming here).
 // korvane-cli hint --build WORDFILE OUTFILE: writes the prepared index of WORDFILE, so later
 // searches read it in one go instead of working every entry out again.
 #include "cli/command.h"
@@ -30,7 +31,7 @@ bool readWhole(const QString& path, QByteArray* content)
 bool loadIndex(const QString& path, HintIndex* index)
 {
     QFile file(path);
-    char head[sizeof HintIndex::kPreparedMagic];
+    char head[sizeof hintsearch::kMagic];
     if (file.open(QIODevice::ReadOnly)
         && file.read(head, sizeof head) == qint64(sizeof head)
         && HintIndex::IsPrepared(QByteArray::fromRawData(head, sizeof head))) {

@@ -1,6 +1,7 @@
 #include "common/gbk.h"
 
 #include "common/bytecounts.h"
+#include "common/core/gbkdecode.h"
 
 #include <cerrno>
 #include <iconv.h>
@@ -9,7 +10,7 @@
 namespace gbk {
 namespace {
 
-constexpr char16_t kEscapeBase = 0xF700; // U+F780..U+F7FF stand for undecodable bytes 0x80..0xFF
+using gbkdecode::kEscapeBase;
 
 // iconv descriptors are not thread-safe; one set per thread is cheap and lock-free.
 struct Converters {
@@ -30,37 +31,6 @@ Converters& converters()
     return c;
 }
 
-// The one decoding loop, whatever `cd` decodes to: GBK through iconv, and a byte that does not
-// start a valid character (or starts one the text ends inside) goes out as its escape
-// character, written by `escape`, decoding going on after it. `out` has room for the worst
-// case. Returns the end of what was written.
-template <typename WriteEscape>
-char* decodeGbk(iconv_t cd, const char* data, qsizetype size, char* out, size_t outLeft,
-                WriteEscape escape)
-{
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    char* in = const_cast<char*>(data);
-    size_t inLeft = size_t(size);
-    while (inLeft > 0) {
-        size_t r = iconv(cd, &in, &inLeft, &out, &outLeft);
-        if (r != size_t(-1))
-            break;
-        if (errno == EILSEQ || errno == EINVAL) {
-            // Keep the offending byte as an escape character and go on after it.
-            const size_t written =
-                escape(char16_t(kEscapeBase + static_cast<unsigned char>(*in)), out);
-            out += written;
-            outLeft -= written;
-            ++in;
-            --inLeft;
-            iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        } else {
-            break; // E2BIG cannot happen: the buffer is large enough
-        }
-    }
-    return out;
-}
-
 } // namespace
 
 QString decode(const char* data, qsizetype size)
@@ -70,11 +40,11 @@ QString decode(const char* data, qsizetype size)
         return out;
     out.resize(size); // never more UTF-16 units than input bytes
     char* begin = reinterpret_cast<char*>(out.data());
-    char* end = decodeGbk(converters().toUtf16, data, size, begin, size_t(size) * 2,
-                          [](char16_t escape, char* at) {
-                              memcpy(at, &escape, 2);
-                              return size_t(2);
-                          });
+    char* end = gbkdecode::Decode(converters().toUtf16, data, size_t(size), begin,
+                                  size_t(size) * 2, [](char16_t escape, char* at) {
+                                      memcpy(at, &escape, 2);
+                                      return size_t(2);
+                                  });
     out.resize((end - begin) / 2);
     return out;
 }
@@ -85,17 +55,10 @@ void toUtf8(const char* data, qsizetype size, QByteArray& out)
         out.resize(0); // keeps the capacity, unlike clear()
         return;
     }
-    // Three bytes at most for each input byte: a two-byte character is below U+10000, a
-    // one-byte one (the euro sign) or an escape takes three.
-    out.resize(size * 3);
+    out.resize(qsizetype(gbkdecode::Utf8Room(size_t(size))));
     char* begin = out.data();
-    char* end = decodeGbk(converters().toUtf8, data, size, begin, size_t(size) * 3,
-                          [](char16_t escape, char* at) {
-                              at[0] = char(0xE0 | (escape >> 12));
-                              at[1] = char(0x80 | ((escape >> 6) & 0x3F));
-                              at[2] = char(0x80 | (escape & 0x3F));
-                              return size_t(3);
-                          });
+    char* end = gbkdecode::Decode(converters().toUtf8, data, size_t(size), begin,
+                                  gbkdecode::Utf8Room(size_t(size)), gbkdecode::WriteUtf8Escape);
     out.resize(end - begin);
 }
 

@@ -114,14 +114,7 @@ QByteArray AsciiUpper(const QByteArray& text)
 QByteArray AsciiLower(const QByteArray& text)
 {
     QByteArray out = text;
-    for (qsizetype i = 0; i < out.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(out.at(i));
-        if (c >= 0x80) {
-            ++i;
-        } else if (c >= 'A' && c <= 'Z') {
-            out[i] = char(c - 'A' + 'a');
-        }
-    }
+    gbkchars::AsciiLowerInPlace(out.data(), std::size_t(out.size()));
     return out;
 }
 

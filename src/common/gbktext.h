@@ -3,6 +3,8 @@
 // and the one after it are never taken apart by these functions.
 #pragma once
 
+#include "common/core/gbkchars.h"
+
 #include <QByteArray>
 #include <QList>
 
@@ -11,7 +13,8 @@ namespace gbktext {
 // Length in bytes of the character that starts at `pos` (1 or 2; 1 for a lead byte at the end).
 inline qsizetype charLength(const QByteArray& text, qsizetype pos)
 {
-    return (static_cast<unsigned char>(text.at(pos)) >= 0x80 && pos + 1 < text.size()) ? 2 : 1;
+    Q_ASSERT(pos >= 0 && pos < text.size());
+    return qsizetype(gbkchars::CharLength(text.constData(), std::size_t(text.size()), std::size_t(pos)));
 }
 
 // Cuts `text` at every `separator`, scanning from the left. A two-byte character never takes

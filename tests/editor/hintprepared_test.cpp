@@ -68,6 +68,8 @@ TEST(HintPrepared, WhatIsNotAWholePreparedIndexIsRefused)
 
     QByteArray otherLayout = good;
     otherLayout[8 + 32] = char(otherLayout[8 + 32] ^ 0x01);
+    QByteArray olderFormat = good;
+    olderFormat[6] = '\x01';
 
     const struct {
         const char* name;
@@ -79,6 +81,7 @@ TEST(HintPrepared, WhatIsNotAWholePreparedIndexIsRefused)
         {"bytes after the end", good + "x"},
         {"a word's place outside the words", farOffset},
         {"made with another record layout", otherLayout},
+        {"of an older format version", olderFormat},
     };
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("index.idx"));
@@ -105,19 +108,25 @@ TEST(HintPrepared, CommandLineBuildsAndSearchesAPreparedIndex)
     QTemporaryDir dir;
     const QString words = dir.filePath(QStringLiteral("words.txt"));
     const QString prepared = dir.filePath(QStringLiteral("words.idx"));
-    writeBytes(words, gbk::lit("1\tGIVE\r\n2\t中文\n\n3\tgiveex\r\n1\tTAKE\n"));
+    // A stray byte and full-width letters in the words, kept through to the output.
+    writeBytes(words, gbk::lit("1\tGIVE\r\n2\t中文\n\n3\tgiveex\r\n1\tTAKE\n2\tGIVE") + "\xFFX\n"
+                          + gbk::lit("3\tＡＢ\n"));
 
     CliResult r = hintCli({QStringLiteral("--build"), words, prepared});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_TRUE(HintIndex::IsPrepared(readBytes(prepared)));
+    // Queries on a prepared index are answered without the full program unless the query has no
+    // GBK form (the check mark): either way the answers are the word file's.
     for (const QString& query : {QStringLiteral("give"), QString::fromUtf8("中w"), QStringLiteral("zw"),
-                                 QStringLiteral("nothing")}) {
+                                 QStringLiteral("nothing"), QString(), QStringLiteral("ab"),
+                                 QString::fromUtf8("Ａ"), QString::fromUtf8("✓")}) {
         const CliResult fromWords = hintCli({words, query});
         const CliResult fromPrepared = hintCli({prepared, query});
         EXPECT_EQ(fromPrepared.status, 0) << fromPrepared.err.toStdString();
         EXPECT_EQ(fromPrepared.out, fromWords.out) << query.toStdString();
     }
-    EXPECT_EQ(hintCli({prepared, QStringLiteral("give")}).out, QStringLiteral("1\tGIVE\n3\tgiveex\n"));
+    EXPECT_EQ(hintCli({prepared, QStringLiteral("give")}).out,
+              QString::fromUtf8("1\tGIVE\n3\tgiveex\n2\tGIVE\uF7FFX\n"));
 
     // A damaged prepared file, a bad word file and wrong arguments are errors.
     writeBytes(prepared, readBytes(prepared).left(20));

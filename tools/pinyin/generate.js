@@ -1,5 +1,5 @@
 #!/usr/bin/env node
-// Writes src/common/pinyintable.cpp: one reading for each GB2312 hanzi (lead byte 0xB0-0xF7,
+// Writes src/common/core/pinyintable.cpp: one reading for each GB2312 hanzi (lead byte 0xB0-0xF7,
 // trail byte 0xA1-0xFE), lower case, no tone, "v" for u-umlaut.
 //
 // Each character is read alone, so the reading is the one a person gives the character on
@@ -57,7 +57,7 @@ lines.push('// change the generator and run it again.');
 lines.push('//');
 lines.push('// One reading per GB2312 cell, row by row: the cell of lead byte L and trail byte T is at');
 lines.push('// (L - 0xB0) * 94 + (T - 0xA1). Unassigned cells are empty.');
-lines.push('#include "common/pinyin.h"');
+lines.push('#include "common/core/pinyinreadings.h"');
 lines.push('');
 lines.push('namespace pinyin::detail {');
 lines.push('');
@@ -73,6 +73,6 @@ lines.push('');
 lines.push('} // namespace pinyin::detail');
 lines.push('');
 
-const out = path.join(__dirname, '..', '..', 'src', 'common', 'pinyintable.cpp');
+const out = path.join(__dirname, '..', '..', 'src', 'common', 'core', 'pinyintable.cpp');
 fs.writeFileSync(out, lines.join('\n'));
 console.log(`wrote ${count} readings to ${path.relative(process.cwd(), out)}`);

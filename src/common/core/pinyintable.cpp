@@ -3,7 +3,7 @@
 //
 // One reading per GB2312 cell, row by row: the cell of lead byte L and trail byte T is at
 // (L - 0xB0) * 94 + (T - 0xA1). Unassigned cells are empty.
-#include "common/pinyin.h"
+#include "common/core/pinyinreadings.h"
 
 namespace pinyin::detail {
 
