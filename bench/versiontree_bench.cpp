@@ -1,6 +1,6 @@
 // Listing a folder of 10,000 entries into the version tree, against `ls -f` on the same
 // folder. bench/versiontree_bench.sh runs both and prints the ratio.
-#include "common/platform.h"
+#include "support/scriptedplatform.h"
 #include "versions/versiontree.h"
 #include "versions/versiontreelister.h"
 
@@ -21,16 +21,6 @@
 extern char** environ;
 
 namespace {
-
-class SilentPlatform : public Platform {
-public:
-    Answer message(const QString&, const QString&, Buttons, Icon, QWidget*) override { return Answer::Ok; }
-    QString openFileName(const QString&, const QString&, const QString&, QWidget*) override { return {}; }
-    QString saveFileName(const QString&, const QString&, const QString&, QWidget*) override { return {}; }
-    QString folderName(const QString&, const QString&, bool, QWidget*) override { return {}; }
-    bool openPath(const QString&) override { return true; }
-    bool startDetached(const QString&, const QStringList&, const QString&) override { return true; }
-};
 
 // 200 folders and 9,800 files, names as a version's quest folder holds them.
 const QString& bigFolder()
@@ -53,7 +43,7 @@ const QString& bigFolder()
 
 void BM_VersionTreeLevel(benchmark::State& state)
 {
-    SilentPlatform platform;
+    ScriptedPlatform platform;
     QTreeView view;
     view.resize(200, 600);
     view.show();

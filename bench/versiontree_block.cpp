@@ -6,7 +6,7 @@
 //
 //   versiontree_block --make FOLDER COUNT   makes FOLDER/big with COUNT empty files
 //   versiontree_block FOLDER                prints the longest event in milliseconds
-#include "common/platform.h"
+#include "support/scriptedplatform.h"
 #include "versions/versiontree.h"
 
 #include <QApplication>
@@ -22,16 +22,6 @@
 #include <cstdio>
 
 namespace {
-
-class SilentPlatform : public Platform {
-public:
-    Answer message(const QString&, const QString&, Buttons, Icon, QWidget*) override { return Answer::Ok; }
-    QString openFileName(const QString&, const QString&, const QString&, QWidget*) override { return {}; }
-    QString saveFileName(const QString&, const QString&, const QString&, QWidget*) override { return {}; }
-    QString folderName(const QString&, const QString&, bool, QWidget*) override { return {}; }
-    bool openPath(const QString&) override { return true; }
-    bool startDetached(const QString&, const QStringList&, const QString&) override { return true; }
-};
 
 // Times every event handed out from the event loop (not those sent from inside another one).
 class TimedApplication : public QApplication {
@@ -86,7 +76,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: versiontree_block FOLDER | --make FOLDER COUNT\n");
         return 2;
     }
-    SilentPlatform platform;
+    ScriptedPlatform platform;
     QTreeView view;
     view.resize(240, 400);
     VersionTree tree(&view, platform, {});
