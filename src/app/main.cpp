@@ -2,6 +2,7 @@
 #include "app/firstpaint.h"
 #include "app/mainwindow.h"
 #include "app/qtplatform.h"
+#include "app/startupwarmup.h"
 
 #include <QApplication>
 #include <QDir>
@@ -9,7 +10,10 @@
 
 int main(int argc, char** argv)
 {
+    // What the first paint needs that is no part of the window loads on another core meanwhile.
+    StartupWarmUp warmUp;
     QApplication app(argc, argv);
+    warmUp.applicationReady();
     QApplication::setApplicationName(QStringLiteral("korvane"));
     // Outside a desktop session Qt knows no icon theme; the toolbar's pictures come from this
     // one when it is installed, and from Qt's own standard icons when it is not.
@@ -23,5 +27,6 @@ int main(int argc, char** argv)
     MainWindow window(services, MainWindow::FinishStart::AfterFirstPaint);
     AfterFirstPaint::quitIfAsked(&window);
     window.show();
+    warmUp.finish();
     return app.exec();
 }

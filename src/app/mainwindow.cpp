@@ -52,13 +52,13 @@ public:
     }
 };
 
-QTabWidget* tabControl(QWidget* parent, const char* name, const char* const* pages, int count)
+// `style` is the window's one CompactTabStyle, shared by its tab controls.
+QTabWidget* tabControl(QWidget* parent, const char* name, const char* const* pages, int count,
+                       QStyle* style)
 {
     auto* tabs = new QTabWidget(parent);
     tabs->setObjectName(u8(name));
     QTabBar* bar = tabs->tabBar();
-    auto* style = new CompactTabStyle;
-    style->setParent(bar);
     bar->setStyle(style);
     for (int i = 0; i < count; ++i)
         tabs->addTab(new QWidget, u8(pages[i]));
@@ -122,11 +122,6 @@ void MainWindow::start(FinishStart finish)
     pane->setFixedWidth(500);
     status->addWidget(pane);
 
-    m_dropTarget = new FileDropTarget([this](const QStringList& paths) { openDroppedFiles(paths); }, this);
-    m_dropTarget->watch(this);
-    m_dropTarget->watch(m_editor);
-    m_dropTarget->watch(m_editor->viewport());
-
     wireActions();
     connectSettingEditors();
     resize(923, 614);
@@ -139,6 +134,8 @@ void MainWindow::start(FinishStart finish)
 
 void MainWindow::finishStart()
 {
+    buildHiddenViews();
+    buildDocumentArea();
     m_toolBar->loadIcons();
     m_features = installFeatures(*this, m_services);
 
@@ -198,26 +195,31 @@ void MainWindow::buildPanes()
     setCentralWidget(m_client);
     m_client->installEventFilter(this);
 
-    m_leftPane = tabControl(m_client, "选择夹1", kLeftPages, 3);
+    // One style for both tab controls: each proxy style makes a base style of its own.
+    auto* tabStyle = new CompactTabStyle;
+    tabStyle->setParent(m_client);
+    m_leftPane = tabControl(m_client, "选择夹1", kLeftPages, 3, tabStyle);
     m_commonTree = new QTreeWidget(m_leftPane->widget(0));
     m_commonTree->setObjectName(u8("树_常用操作"));
-    m_versionTree = new QTreeView(m_leftPane->widget(1));
-    m_versionTree->setObjectName(u8("树_版本目录"));
-    for (QTreeView* tree : std::initializer_list<QTreeView*>{m_commonTree, m_versionTree})
-        tree->setHeaderHidden(true);
+    m_commonTree->setHeaderHidden(true);
+    // The search box stays: its height is part of the pane layout.
     m_wordSearch = new QLineEdit(m_leftPane->widget(2));
     m_wordSearch->setObjectName(u8("搜索框"));
-    m_wordList = new QListView(m_leftPane->widget(2));
-    m_wordList->setObjectName(u8("树_脚本词库"));
 
+    // The document area as the workspace keeps it until the first document opens: page 0, a
+    // container for the editor with no caption, and a close button on every tab. The editor
+    // stays hidden there, so it and the workspace come after the first paint
+    // (buildDocumentArea).
     m_documents = new QTabWidget(m_client);
     m_documents->setObjectName(u8("文件选择夹"));
-    m_editor = new CodeEditor(m_documents);
-    m_editor->setObjectName(u8("ziz编辑框1"));
-    m_documents->addTab(m_editor, QString());
-    m_workspace = new DocumentWorkspace(m_documents, m_editor, m_platform, this);
+    auto* editorHost = new QWidget;
+    auto* hostLayout = new QVBoxLayout(editorHost);
+    hostLayout->setContentsMargins(0, 0, 0, 0);
+    hostLayout->setSpacing(0);
+    m_documents->addTab(editorHost, QString());
+    m_documents->setTabsClosable(true);
 
-    m_bottomPane = tabControl(m_client, "分组框1", kBottomPages, 5);
+    m_bottomPane = tabControl(m_client, "分组框1", kBottomPages, 5, tabStyle);
     buildSystemPage();
     buildCommonPage();
 
@@ -238,6 +240,44 @@ void MainWindow::buildPanes()
     for (QTabWidget* tabs : {m_leftPane, m_bottomPane})
         for (int i = 0; i < tabs->count(); ++i)
             tabs->widget(i)->installEventFilter(this);
+}
+
+// The views of the left pane's pages that the first paint does not show.
+void MainWindow::buildHiddenViews()
+{
+    QWidget* versionPage = m_leftPane->widget(1);
+    m_versionTree = new QTreeView(versionPage);
+    m_versionTree->setObjectName(u8("树_版本目录"));
+    m_versionTree->setHeaderHidden(true);
+    QWidget* wordPage = m_leftPane->widget(2);
+    m_wordList = new QListView(wordPage);
+    m_wordList->setObjectName(u8("树_脚本词库"));
+    // Children made once their page has been shown stay hidden until shown; in the focus chain
+    // each takes the place it had when it was made with its page.
+    m_versionTree->show();
+    m_wordList->show();
+    QWidget::setTabOrder(m_commonTree, m_versionTree);
+    QWidget::setTabOrder(m_wordSearch, m_wordList);
+    layoutPage(versionPage);
+    layoutPage(wordPage);
+}
+
+// The editor "ziz编辑框1", hidden on page 0 of "文件选择夹" until the first document opens, and
+// the document workspace with the commands and drops that reach them.
+void MainWindow::buildDocumentArea()
+{
+    QWidget* host = m_documents->widget(0);
+    m_editor = new CodeEditor(host);
+    m_editor->setObjectName(u8("ziz编辑框1"));
+    m_editor->hide();
+    host->layout()->addWidget(m_editor);
+    QWidget::setTabOrder(m_documents->tabBar(), m_editor);
+    m_workspace = new DocumentWorkspace(m_documents, m_editor, m_platform, this);
+    m_dropTarget = new FileDropTarget([this](const QStringList& paths) { openDroppedFiles(paths); }, this);
+    m_dropTarget->watch(this);
+    m_dropTarget->watch(m_editor);
+    m_dropTarget->watch(m_editor->viewport());
+    wireDocumentActions();
 }
 
 void MainWindow::buildSystemPage()
@@ -307,6 +347,23 @@ void MainWindow::buildCommonPage()
 void MainWindow::wireActions()
 {
     using namespace ActionId;
+    auto on = [this](const char* id, auto slot) { connect(action(id), &QAction::triggered, this, slot); };
+    on(ToggleLeft, [this] {
+        m_paneSizes.leftToggled();
+        layoutPanes();
+    });
+    on(ToggleBottom, [this] {
+        m_paneSizes.bottomToggled(action(ActionId::ToggleBottom)->isChecked());
+        layoutPanes();
+    });
+    on(HelpCustomize, [this] {
+        m_platform.openPath(m_services.remote().current().websiteUrl + QStringLiteral("/26_4.html"));
+    });
+}
+
+void MainWindow::wireDocumentActions()
+{
+    using namespace ActionId;
     DocumentWorkspace* docs = m_workspace;
     auto on = [this](const char* id, auto slot) { connect(action(id), &QAction::triggered, this, slot); };
 
@@ -329,18 +386,6 @@ void MainWindow::wireActions()
     on(Paste, [ed] { ed->paste(); });
     on(Undo, [ed] { ed->undo(); });
     on(Redo, [ed] { ed->redo(); });
-
-    on(ToggleLeft, [this] {
-        m_paneSizes.leftToggled();
-        layoutPanes();
-    });
-    on(ToggleBottom, [this] {
-        m_paneSizes.bottomToggled(action(ActionId::ToggleBottom)->isChecked());
-        layoutPanes();
-    });
-    on(HelpCustomize, [this] {
-        m_platform.openPath(m_services.remote().current().websiteUrl + QStringLiteral("/26_4.html"));
-    });
 
     connect(docs, &DocumentWorkspace::windowCaptionChanged, this, &QWidget::setWindowTitle);
     connect(docs, &DocumentWorkspace::tabContextMenuRequested, this,
@@ -398,7 +443,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
                                                        Platform::defaultCaption(),
                                                        Platform::Buttons::YesNo, Platform::Icon::None, this);
     // Unsaved documents are asked about once more, so no work is dropped without a word.
-    if (answer != Platform::Answer::Yes || !m_workspace->confirmDiscardAll()) {
+    if (answer != Platform::Answer::Yes || (m_workspace && !m_workspace->confirmDiscardAll())) {
         event->ignore();
         return;
     }
@@ -446,7 +491,7 @@ void MainWindow::layoutPanes()
     // The workspace keeps the editor on the current document's page, below the tab strip,
     // where the page sizes it; the layout's editor rectangle counts only while the editor
     // sits on the tab control itself.
-    if (m_editor->parentWidget() == m_documents)
+    if (m_editor && m_editor->parentWidget() == m_documents)
         m_editor->setGeometry(out.editor);
 
     for (QTabWidget* tabs : {m_leftPane, m_bottomPane})

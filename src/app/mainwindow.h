@@ -36,8 +36,11 @@ class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     // When the start-up's last steps run: in the constructor, or once the window has painted
-    // for the first time (the toolbar's pictures, the feature controllers, the editor set-up,
-    // the first document and the version path; startedUp says when they are done).
+    // for the first time (what that paint does not show: the views of the hidden left pages,
+    // the editor and the document workspace; then the toolbar's pictures, the feature
+    // controllers, the editor set-up, the first document and the version path; startedUp says
+    // when they are done). Until then editor(), workspace(), versionTree() and wordList() are
+    // null.
     enum class FinishStart { Immediately, AfterFirstPaint };
 
     // The window of the run's services, which must outlive it.
@@ -119,9 +122,12 @@ private:
     void start(FinishStart finish);
     void finishStart();
     void buildPanes();
+    void buildHiddenViews();
+    void buildDocumentArea();
     void buildSystemPage();
     void buildCommonPage();
     void wireActions();
+    void wireDocumentActions();
     void readSettings();
     void connectSettingEditors();
     void chooseFolder();

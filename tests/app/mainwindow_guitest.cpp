@@ -28,6 +28,7 @@
 #include <QStandardPaths>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -99,7 +100,12 @@ private slots:
         QCOMPARE(named<QComboBox>(window, "编辑_版本路径")->currentText(), u8("D:\\Mirserver"));
         QVERIFY(window.features().versions == nullptr);
         QVERIFY(window.action(ActionId::New)->icon().isNull());
-        QCOMPARE(window.workspace()->count(), 0);
+        // Nor what the first paint does not show: the editor, the documents and the views of
+        // the hidden left pages come after it.
+        QVERIFY(window.workspace() == nullptr);
+        QVERIFY(window.editor() == nullptr);
+        QVERIFY(window.versionTree() == nullptr);
+        QVERIFY(window.wordList() == nullptr);
 
         window.show();
         QVERIFY(started.wait(5000));
@@ -113,6 +119,32 @@ private slots:
         window.repaint();
         QTest::qWait(50);
         QCOMPARE(started.count(), 1);
+    }
+
+    // The views made after the first paint take the place in the keyboard's focus order that
+    // they have when the window makes them with their pages: each after the control before it
+    // on its page, the editor after the document tabs, all before the bottom pane.
+    void viewsMadeAfterTheFirstPaintKeepTheirFocusOrder()
+    {
+        AppServices services(m_platform, m_dir->path());
+        MainWindow window(services, MainWindow::FinishStart::AfterFirstPaint);
+        QSignalSpy started(&window, &MainWindow::startedUp);
+        window.show();
+        QVERIFY(started.wait(5000));
+
+        const QList<QWidget*> expected = {
+            window.leftPane()->findChild<QTabBar*>(), window.commonTree(), window.versionTree(),
+            window.wordSearchBox(), window.wordList(),
+            named<QTabWidget>(window, "文件选择夹")->findChild<QTabBar*>(), window.editor(),
+            window.bottomPane()->findChild<QTabBar*>(), window.versionPathBox()};
+        QList<QWidget*> seen;
+        QWidget* at = &window;
+        do {
+            if (expected.contains(at) && !seen.contains(at))
+                seen.append(at);
+            at = at->nextInFocusChain();
+        } while (at != &window);
+        QCOMPARE(seen, expected);
     }
 
     void missingVersionPathLeavesItEmpty()
