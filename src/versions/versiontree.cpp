@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QStyle>
 #include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
 #include <QThreadPool>
 #include <QTreeView>
 
@@ -24,10 +25,29 @@ namespace {
 constexpr int kSlack = 2;
 } // namespace
 
+// Sizes a row as the view's delegate does, with a name of the caller's in it: the rows of one
+// level differ only in their names, and the widest of a level still going in may not be in the
+// model yet.
+class VersionTree::RowGauge : public QStyledItemDelegate {
+public:
+    QSize sizeWithName(const QStyleOptionViewItem& option, const QModelIndex& sample,
+                       const QString& name) const
+    {
+        QStyleOptionViewItem row = option;
+        initStyleOption(&row, sample);
+        row.text = name;
+        return option.widget->style()->sizeFromContents(QStyle::CT_ItemViewItem, &row, QSize(),
+                                                        option.widget);
+    }
+};
+
 VersionTree::VersionTree(QTreeView* view, Platform& platform, Hooks hooks, QObject* parent)
     : QObject(parent), m_view(view), m_platform(platform), m_hooks(std::move(hooks)),
-      m_gauge(view->font())
+      m_gauge(view->font()), m_rowGauge(std::make_unique<RowGauge>())
 {
+    m_fillTimer.setSingleShot(true);
+    m_fillTimer.setInterval(0);
+    connect(&m_fillTimer, &QTimer::timeout, this, &VersionTree::fillSlice);
     QStyle* style = view->style();
     std::array<QIcon, 3> icons;
     icons[FolderIcon] = style->standardIcon(QStyle::SP_DirIcon);
@@ -74,6 +94,8 @@ void VersionTree::rebuild(const QString& versionPath)
 {
     ++m_generation;  // levels still on their way belong to the old tree
     m_listing.clear();
+    m_filling.clear();
+    m_fillTimer.stop();
     m_levelWidths.clear();
     m_versionPath = versionPath;
     // The first level is listed while the old levels are freed, which takes a while for big ones.
@@ -81,7 +103,7 @@ void VersionTree::rebuild(const QString& versionPath)
     m_model->setRoot(versionPath);
     const QModelIndex root = m_model->rootIndex();
     m_listing.insert(ticket, {QPersistentModelIndex(root), true});
-    m_rootWidth = rowWidth(root, 0);
+    m_rootWidth = rowWidth(QModelIndex(), 0, 0);
     fitColumn();
 }
 
@@ -132,18 +154,43 @@ void VersionTree::levelListed(quint64 generation, quint64 ticket, FolderLevel le
     const Listing listing = found.value();
     m_listing.erase(found);
     const QModelIndex parent = listing.parent;
-    if (parent.isValid() && m_model->addLevel(parent, std::move(level.names), level.folders)) {
+    if (parent.isValid() && m_model->addLevel(parent, std::move(level.names), level.folders, kSliceRows)) {
         // The view's font changed while the level was listed: the names are measured again.
-        const int width = font == m_view->font().toString()
-            ? rowWidth(m_model->index(int(widest.index), 0, parent), widest.width)
-            : levelWidth(parent);
+        const int width = font == m_view->font().toString() ? rowWidth(parent, widest.index, widest.width)
+                                                            : levelWidth(parent);
         m_levelWidths.insert(listing.parent, width);
         if (listing.expand && m_model->rowCount(parent) > 0)
             m_view->expand(parent);
         fitColumn();
-        emit levelAdded(parent);
+        if (m_model->hiddenRows(parent) > 0) {
+            m_filling.append(listing.parent);
+            m_fillTimer.start();
+        } else {
+            emit levelAdded(parent);
+        }
     }
-    if (m_listing.isEmpty())
+    finishWhenIdle();
+}
+
+// One slice per turn: the view lays out and paints what came in before the next one does.
+void VersionTree::fillSlice()
+{
+    if (m_filling.isEmpty())
+        return;
+    const QModelIndex parent = m_filling.constFirst();
+    if (!parent.isValid() || m_model->showMore(parent, kSliceRows) == 0) {
+        m_filling.removeFirst();
+        if (parent.isValid())
+            emit levelAdded(parent);
+    }
+    if (!m_filling.isEmpty())
+        m_fillTimer.start();
+    finishWhenIdle();
+}
+
+void VersionTree::finishWhenIdle()
+{
+    if (!busy())
         emit idle();
 }
 
@@ -153,16 +200,18 @@ int VersionTree::levelWidth(const QModelIndex& parent)
     const NameWidthGauge::Widest widest = m_gauge.widest(names);
     if (widest.index < 0)
         return 0;
-    return rowWidth(m_model->index(int(widest.index), 0, parent), widest.width);
+    return rowWidth(parent, widest.index, widest.width);
 }
 
 // What the view would ask of the row to show it whole: its indentation and the delegate's
 // width for it (icon, margins and the name measured exactly), or the gauge's estimate of the
 // name where that is wider.
-int VersionTree::rowWidth(const QModelIndex& index, qreal estimatedTextWidth) const
+int VersionTree::rowWidth(const QModelIndex& parent, qsizetype row, qreal estimatedTextWidth) const
 {
-    if (!index.isValid())
+    const QModelIndex first = m_model->index(0, 0, parent);
+    if (!first.isValid())
         return 0;
+    const QString name = parent.isValid() ? m_model->levelNames(parent).value(row) : m_model->name(first);
     QStyleOptionViewItem option;
     option.initFrom(m_view);
     option.font = m_view->font();
@@ -171,11 +220,12 @@ int VersionTree::rowWidth(const QModelIndex& index, qreal estimatedTextWidth) co
     option.decorationPosition = QStyleOptionViewItem::Left;
     option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
     option.widget = m_view;
-    int width = m_view->itemDelegateForIndex(index)->sizeHint(option, index).width();
-    const qreal exact = QFontMetricsF(option.font).horizontalAdvance(m_model->name(index));
+    const QModelIndex shown = m_model->index(int(row), 0, parent);
+    int width = m_rowGauge->sizeWithName(option, shown.isValid() ? shown : first, name).width();
+    const qreal exact = QFontMetricsF(option.font).horizontalAdvance(name);
     width += qMax(0, int(std::ceil(estimatedTextWidth - exact))) + kSlack;
     int level = m_view->rootIsDecorated() ? 1 : 0;
-    for (QModelIndex up = index.parent(); up.isValid(); up = up.parent())
+    for (QModelIndex up = parent; up.isValid(); up = up.parent())
         ++level;
     return width + level * m_view->indentation();
 }
@@ -207,8 +257,7 @@ void VersionTree::fitColumn()
 void VersionTree::measureAgain()
 {
     m_gauge.setFont(m_view->font());
-    const QModelIndex root = m_model->rootIndex();
-    m_rootWidth = rowWidth(root, 0);
+    m_rootWidth = rowWidth(QModelIndex(), 0, 0);
     for (auto it = m_levelWidths.begin(); it != m_levelWidths.end(); ++it)
         it.value() = levelWidth(it.key());
     fitColumn();

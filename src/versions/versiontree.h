@@ -2,8 +2,9 @@
 // QTreeView over a VersionTreeModel. The root row bears the whole VersionPath; every other row
 // one path component. A name with a full stop counts as a file and opens in the editor; any
 // other is a folder whose level is listed on its first double click. Levels are listed off the
-// user-interface thread and each goes into the model in one insertion, so a folder with a
-// hundred thousand entries never freezes the window.
+// user-interface thread; a big one then goes into the model a slice at a time, one slice per
+// turn of the event loop, so a folder with a hundred thousand entries never freezes the window
+// while the view lays it out.
 #pragma once
 
 #include "versions/namewidthgauge.h"
@@ -15,8 +16,10 @@
 #include <QPersistentModelIndex>
 #include <QPoint>
 #include <QString>
+#include <QTimer>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class Platform;
 class QComboBox;
@@ -62,10 +65,15 @@ public:
     void activate(const QModelIndex& index);
     void contextRequested(const QModelIndex& index, const QPoint& globalPos);
 
-    // True while a level is being listed.
-    bool busy() const { return !m_listing.isEmpty(); }
+    // True while a level is being listed or is still going into the tree.
+    bool busy() const { return !m_listing.isEmpty() || !m_filling.isEmpty(); }
+
+    // The most rows a level shows at once: each further slice of that many goes in on a turn
+    // of the event loop of its own.
+    static constexpr qsizetype kSliceRows = 8192;
 
 signals:
+    // A listed level is in the tree whole.
     void levelAdded(const QModelIndex& parent);
     void idle();
 
@@ -80,9 +88,13 @@ private:
     quint64 startListing(const QString& folder);
     void levelListed(quint64 generation, quint64 ticket, FolderLevel level,
                      NameWidthGauge::Widest widest, const QString& font);
+    // Shows the next slice of the first level still going in.
+    void fillSlice();
+    void finishWhenIdle();
     // Column width: every name of the shown levels whole, a scroll bar when the pane is narrower.
     int levelWidth(const QModelIndex& parent);
-    int rowWidth(const QModelIndex& index, qreal estimatedTextWidth) const;
+    // The width of the entry `row` of the level under `parent`, shown already or not.
+    int rowWidth(const QModelIndex& parent, qsizetype row, qreal estimatedTextWidth) const;
     bool shown(const QModelIndex& parent) const;
     void fitColumn();
     void measureAgain();
@@ -98,7 +110,11 @@ private:
     // must be copied and dropped on the thread of its model.
     QHash<quint64, Listing> m_listing;
     quint64 m_nextTicket = 0;
+    QList<QPersistentModelIndex> m_filling;  // levels with rows still hidden, oldest first
+    QTimer m_fillTimer;
     NameWidthGauge m_gauge;
+    class RowGauge;
+    std::unique_ptr<RowGauge> m_rowGauge;
     int m_rootWidth = 0;
     QHash<QPersistentModelIndex, int> m_levelWidths;  // listed folders: their widest row
 };

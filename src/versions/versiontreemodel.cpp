@@ -10,6 +10,7 @@ struct VersionTreeModel::Level {
     int row = 0;           // this folder's row in `up`
     QStringList names;     // folders first, then files
     qsizetype folders = 0;
+    qsizetype shown = 0;   // the rows the model has: the first `shown` names
     std::unordered_map<int, std::unique_ptr<Level>> below;  // by row, listed folders only
 };
 
@@ -40,7 +41,7 @@ VersionTreeModel::Level* VersionTreeModel::levelOf(const QModelIndex& index) con
 QModelIndex VersionTreeModel::index(int row, int column, const QModelIndex& parent) const
 {
     const Level* level = levelOf(parent);
-    if (!level || column != 0 || row < 0 || row >= level->names.size())
+    if (!level || column != 0 || row < 0 || row >= level->shown)
         return QModelIndex();
     return createIndex(row, 0, level);
 }
@@ -56,7 +57,7 @@ QModelIndex VersionTreeModel::parent(const QModelIndex& child) const
 int VersionTreeModel::rowCount(const QModelIndex& parent) const
 {
     const Level* level = levelOf(parent);
-    return level ? int(level->names.size()) : 0;
+    return level ? int(level->shown) : 0;
 }
 
 int VersionTreeModel::columnCount(const QModelIndex&) const
@@ -105,6 +106,7 @@ void VersionTreeModel::setRoot(const QString& versionPath)
     auto top = std::make_unique<Level>();
     top->names.append(versionPath);
     top->folders = 1;
+    top->shown = 1;
     beginResetModel();
     m_top.swap(top);
     endResetModel();
@@ -115,10 +117,13 @@ QModelIndex VersionTreeModel::rootIndex() const
     return index(0, 0);
 }
 
-bool VersionTreeModel::addLevel(const QModelIndex& parent, QStringList names, qsizetype folders)
+bool VersionTreeModel::addLevel(const QModelIndex& parent, QStringList names, qsizetype folders,
+                                qsizetype shownRows)
 {
     Level* holder = holderOf(parent);
     if (!holder || parent.column() != 0 || kind(parent) == FileIcon || folders < 0 || folders > names.size())
+        return false;
+    if (names.size() > INT_MAX)
         return false;
     std::unique_ptr<Level>& level = holder->below[parent.row()];
     if (level && !level->names.isEmpty())
@@ -128,15 +133,31 @@ bool VersionTreeModel::addLevel(const QModelIndex& parent, QStringList names, qs
         level->up = holder;
         level->row = parent.row();
     }
-    if (names.isEmpty())
-        return true;
-    if (names.size() > INT_MAX)
-        return false;
-    beginInsertRows(parent, 0, int(names.size() - 1));
     level->folders = folders;
     level->names = std::move(names);
-    endInsertRows();
+    level->shown = 0;
+    showMore(parent, shownRows < 0 ? level->names.size() : shownRows);
     return true;
+}
+
+qsizetype VersionTreeModel::showMore(const QModelIndex& parent, qsizetype rows)
+{
+    Level* level = parent.isValid() ? levelOf(parent) : nullptr;
+    if (!level)
+        return 0;
+    const qsizetype more = qBound(qsizetype(0), rows, level->names.size() - level->shown);
+    if (more > 0) {
+        beginInsertRows(parent, int(level->shown), int(level->shown + more - 1));
+        level->shown += more;
+        endInsertRows();
+    }
+    return level->names.size() - level->shown;
+}
+
+qsizetype VersionTreeModel::hiddenRows(const QModelIndex& parent) const
+{
+    const Level* level = parent.isValid() ? levelOf(parent) : nullptr;
+    return level ? level->names.size() - level->shown : 0;
 }
 
 QString VersionTreeModel::name(const QModelIndex& index) const

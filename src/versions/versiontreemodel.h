@@ -1,9 +1,9 @@
 // VersionTreeModel: the entries of "树_版本目录" as a model. One row at the top bears the whole
 // VersionPath; below it each listed folder holds its level as one list of names, its subfolders
 // first and then its files, in the order the lister gave them. No object exists per entry: a
-// folder gets storage of its own only once its level is listed, and a level goes in with one
-// insertion however many entries it has, so a level of 100,000 names costs the window next
-// to nothing.
+// folder gets storage of its own only once its level is listed. A listed level keeps all its
+// names but may show only its first rows; the rest go in later, a slice per insertion, so the
+// view never lays out a huge level in one go.
 #pragma once
 
 #include <QAbstractItemModel>
@@ -37,11 +37,16 @@ public:
     // The root row, invalid before setRoot.
     QModelIndex rootIndex() const;
 
-    // Puts a listed level under the folder `parent` in one insertion: `names` are its
-    // subfolders (the first `folders` of them), then its files. A folder that already shows
-    // entries keeps them and the level is dropped (false); a listed folder that was empty
-    // takes the new level.
-    bool addLevel(const QModelIndex& parent, QStringList names, qsizetype folders);
+    // Puts a listed level under the folder `parent`: `names` are its subfolders (the first
+    // `folders` of them), then its files. The first `shownRows` of them (all when negative) go
+    // in with one insertion; showMore adds the others. A folder that already holds a level
+    // keeps it and the new one is dropped (false); a listed folder that was empty takes it.
+    bool addLevel(const QModelIndex& parent, QStringList names, qsizetype folders,
+                  qsizetype shownRows = -1);
+    // Shows up to `rows` more entries of the level under `parent` in one insertion; returns
+    // how many stay hidden.
+    qsizetype showMore(const QModelIndex& parent, qsizetype rows);
+    qsizetype hiddenRows(const QModelIndex& parent) const;
 
     QString name(const QModelIndex& index) const;
     IconKind kind(const QModelIndex& index) const;
@@ -49,7 +54,8 @@ public:
     // row gives the VersionPath itself.
     QString fullPath(const QModelIndex& index) const;
 
-    // Every name of the level under `parent` (folders, then files), empty when not listed.
+    // Every name of the level under `parent` (folders, then files), shown or not yet; empty
+    // when not listed.
     const QStringList& levelNames(const QModelIndex& parent) const;
 
 private:

@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -309,7 +310,11 @@ TEST(VersionTreeLifetime, DestroyedMidListing)
     EXPECT_EQ(view.model()->rowCount(view.model()->index(0, 0)), 3000);
 }
 
-TEST_F(VersionTreeTest, ALargeLevelGoesInWithOneInsertion)
+// A big level goes in a slice per turn of the event loop, so the view never lays out all of it
+// at once. The column is as wide as the level's widest name from the first slice on, though
+// that name is in the last; the level counts as added, and the tree as idle, once it is whole.
+// Another path applied meanwhile drops the rest of it.
+TEST_F(VersionTreeTest, ALargeLevelGoesInSliceBySlice)
 {
     QTemporaryDir big;
     for (int i = 0; i < 100; ++i)
@@ -318,35 +323,64 @@ TEST_F(VersionTreeTest, ALargeLevelGoesInWithOneInsertion)
         QFile f(big.filePath(QStringLiteral("file%1.txt").arg(i)));
         f.open(QIODevice::WriteOnly);
     }
+    const QString widest = u8("zz最后一个很长很长的脚本文件名_WWWWWWWWWWWWWWWWWWWW.txt");
+    QFile(big.filePath(widest)).open(QIODevice::WriteOnly);
+    constexpr int kRows = 10101;
+    static_assert(kRows > VersionTree::kSliceRows && kRows <= 2 * VersionTree::kSliceRows);
+
     QList<std::pair<int, int>> inserted;
+    QList<int> widths;  // the column's width as each slice comes in
     QObject::connect(&model(), &QAbstractItemModel::rowsInserted, &view,
                      [&](const QModelIndex& parent, int first, int last) {
-                         if (parent == root())
+                         if (parent == root()) {
                              inserted.append({first, last});
+                             widths.append(view.columnWidth(0));
+                         }
                      });
     QList<QModelIndex> added;
     int idles = 0;
     QObject::connect(&tree, &VersionTree::levelAdded, &view, [&](const QModelIndex& p) { added.append(p); });
     QObject::connect(&tree, &VersionTree::idle, &view, [&] { ++idles; });
+    view.resize(160, 300);
+    view.show();
     combo.setEditText(big.path());
     ApplyVersionPath(&combo, tree, {});
     EXPECT_TRUE(tree.busy());  // returns before the level is there
     EXPECT_EQ(model().rowCount(root()), 0);
     settle();
-    EXPECT_EQ(inserted, (QList<std::pair<int, int>>{{0, 10099}}));
+    constexpr int kSlice = int(VersionTree::kSliceRows);
+    EXPECT_EQ(inserted, (QList<std::pair<int, int>>{{0, kSlice - 1}, {kSlice, kRows - 1}}));
     EXPECT_EQ(added, QList<QModelIndex>{root()});
     EXPECT_EQ(idles, 1);
-    ASSERT_EQ(model().rowCount(root()), 10100);
+    ASSERT_EQ(model().rowCount(root()), kRows);
     EXPECT_EQ(kind(model().index(99, 0, root())), int(VersionTree::FolderIcon));
     EXPECT_EQ(kind(model().index(100, 0, root())), int(VersionTree::FileIcon));
     EXPECT_TRUE(view.isExpanded(root()));
+    const QModelIndex last = model().index(kRows - 1, 0, root());
+    ASSERT_EQ(text(last), widest);
+    const int icon = view.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &view);
+    EXPECT_GE(view.visualRect(last).width(), icon + QFontMetrics(view.font()).horizontalAdvance(widest));
+    ASSERT_EQ(widths.size(), 2);
+    EXPECT_EQ(widths[1], view.columnWidth(0)) << "the column widened only once the widest name came in";
 
-    // Applying another path while a level is on its way drops that level.
-    combo.setEditText(big.path());
-    ApplyVersionPath(&combo, tree, {});
-    apply(version.root());
-    EXPECT_EQ(model().rowCount(), 1);
-    EXPECT_EQ(model().rowCount(root()), 4);
+    // Applying another path while a level is on its way, or still going in, drops that level.
+    for (const bool midway : {false, true}) {
+        combo.setEditText(big.path());
+        ApplyVersionPath(&combo, tree, {});
+        if (midway) {
+            QEventLoop firstSlice;  // left as soon as the event that brought the first slice ends
+            const auto seen = QObject::connect(&model(), &QAbstractItemModel::rowsInserted, &firstSlice,
+                                               &QEventLoop::quit);
+            QTimer::singleShot(20000, &firstSlice, &QEventLoop::quit);
+            firstSlice.exec();
+            QObject::disconnect(seen);
+            ASSERT_EQ(model().rowCount(root()), kSlice);
+            EXPECT_TRUE(tree.busy());
+        }
+        apply(version.root());
+        EXPECT_EQ(model().rowCount(), 1);
+        EXPECT_EQ(model().rowCount(root()), 4) << "midway " << midway;
+    }
 }
 
 // The names' column is as wide as the widest name of the levels shown, wherever in a big level
