@@ -1,8 +1,10 @@
 // The GBK literal searcher against memmem over a 100 MB GBK script text: one full pass each
 // (the literal is absent, so every byte is looked at), and a pass that goes through every match
-// of a common word. bench/gbksearch_compare.sh runs the pairs interleaved and gives the ratio.
+// of a common word; and replacing that word throughout a 10 MB script against a plain replace-all.
+// bench/gbksearch_compare.sh runs the pairs interleaved and gives the ratio.
 #include "common/gbk.h"
 #include "filework/gbksearcher.h"
+#include "versions/filesearch.h"
 
 #include <benchmark/benchmark.h>
 
@@ -105,6 +107,46 @@ void MemmemEveryMatch(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * text.size());
 }
 
+// Replacing every match of that word in a 10 MB script, as a replace across files does with
+// each file, against a plain replace-all of the same bytes built on memmem.
+constexpr qsizetype kScriptBytes = 10 * 1024 * 1024;
+
+void ReplacerEveryMatch(benchmark::State& state)
+{
+    const QByteArray text = buffer().left(kScriptBytes);
+    const filesearch::Replacer replacer(gbk::encode(QString::fromUtf8("勇士")),
+                                        gbk::encode(QString::fromUtf8("英雄")));
+    QByteArray out;
+    for (auto _ : state) {
+        replacer.apply(text.constData(), text.size(), out);
+        benchmark::DoNotOptimize(out.constData());
+    }
+    state.SetBytesProcessed(state.iterations() * text.size());
+}
+
+void MemmemReplaceAll(benchmark::State& state)
+{
+    const QByteArray text = buffer().left(kScriptBytes);
+    const QByteArray literal = gbk::encode(QString::fromUtf8("勇士"));
+    const QByteArray replacement = gbk::encode(QString::fromUtf8("英雄"));
+    QByteArray out;
+    for (auto _ : state) {
+        out.clear();
+        out.reserve(text.size() + 64);
+        const char* p = text.constData();
+        const char* end = p + text.size();
+        while (const void* hit = ::memmem(p, size_t(end - p), literal.constData(), size_t(literal.size()))) {
+            const char* at = static_cast<const char*>(hit);
+            out.append(p, at - p);
+            out.append(replacement);
+            p = at + literal.size();
+        }
+        out.append(p, end - p);
+        benchmark::DoNotOptimize(out.constData());
+    }
+    state.SetBytesProcessed(state.iterations() * text.size());
+}
+
 } // namespace
 
 BENCHMARK(GbkSearcherFullPass)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -112,4 +154,6 @@ BENCHMARK(MemmemFullPass)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(GbkSearcherIgnoreCaseFullPass)->Unit(benchmark::kMillisecond);
 BENCHMARK(GbkSearcherEveryMatch)->Unit(benchmark::kMillisecond);
 BENCHMARK(MemmemEveryMatch)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReplacerEveryMatch)->Unit(benchmark::kMillisecond);
+BENCHMARK(MemmemReplaceAll)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -14,3 +14,4 @@ compare() {
 compare "Full pass, absent Chinese literal" "GbkSearcherFullPass/0" "MemmemFullPass/0"
 compare "Full pass, absent ASCII literal" "GbkSearcherFullPass/1" "MemmemFullPass/1"
 compare "Every match of a common word" "GbkSearcherEveryMatch" "MemmemEveryMatch"
+compare "Replace every match of a common word in a 10 MB script" "ReplacerEveryMatch" "MemmemReplaceAll"

@@ -75,6 +75,10 @@ GbkLiteralSearcher::GbkLiteralSearcher(const QByteArray& literal, bool ignoreCas
     if (m_ignoreCase) {
         m_folded = foldedLiteral(literal, &m_foldable);
     }
+    qsizetype at = 0;
+    while (at < m_literal.size())
+        at += byteAt(m_literal.constData(), at) >= 0x80 ? 2 : 1;
+    m_endsOnBoundary = at == m_literal.size();
 }
 
 qsizetype GbkLiteralSearcher::indexIn(const char* data, qsizetype size, qsizetype from) const

@@ -38,6 +38,10 @@ public:
 
     const QByteArray& literal() const { return m_literal; }
     bool ignoresCase() const { return m_ignoreCase; }
+    // True when the literal is whole characters, so a match ends on a character boundary too
+    // (always so for the GBK form of a typed text); the next search can then start there with
+    // `fromIsBoundary`.
+    bool endsOnBoundary() const { return m_endsOnBoundary; }
 
 private:
     qsizetype search(const char* data, qsizetype size, qsizetype from, bool cutAtZero,
@@ -47,6 +51,7 @@ private:
     QByteArray m_folded;  // the literal lower-cased, with ignoreCase
     QByteArray m_foldable;  // with ignoreCase, 1 where the literal holds a one-byte letter
     bool m_ignoreCase;
+    bool m_endsOnBoundary = false;
 };
 
 } // namespace filework

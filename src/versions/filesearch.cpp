@@ -210,8 +210,11 @@ ReplaceResult Replacer::apply(const char* data, qsizetype size, QByteArray& out)
     out.clear();
     out.reserve(size + 64);
     qsizetype done = 0;
-    for (qsizetype at = m_folded.indexIn(data, size); at >= 0;
-         at = m_folded.indexIn(data, size, done)) {
+    // The text has no zero byte, so each search starts where the last match ended and reads
+    // nothing before it: a big script with many matches is gone through once, not once per
+    // match.
+    for (qsizetype at = m_folded.indexInText(data, size); at >= 0;
+         at = m_folded.indexInText(data, size, done, m_folded.endsOnBoundary())) {
         out.append(data + done, at - done);
         out.append(m_replacement);
         done = at + findSize;

@@ -163,6 +163,12 @@ TEST(GbkLiteralSearcher, CharacterBoundariesAndTheEndOfTheText)
         EXPECT_EQ(GbkLiteralSearcher(c.literal, c.ignoreCase).indexIn(c.text), c.expected)
             << c.name;
     }
+
+    // Whether a match ends where a character does, so the next search may start there.
+    EXPECT_TRUE(GbkLiteralSearcher(QByteArray("\xD3\xC2\xCA\xBF")).endsOnBoundary());
+    EXPECT_TRUE(GbkLiteralSearcher(QByteArray("a\xB0" "A")).endsOnBoundary());
+    EXPECT_FALSE(GbkLiteralSearcher(QByteArray("a\xB0")).endsOnBoundary());
+    EXPECT_FALSE(GbkLiteralSearcher(QByteArray("\xB0\xA1\xB0")).endsOnBoundary());
 }
 
 TEST(GbkLiteralSearcher, LongTextsOfTwoByteCharactersStayLinear)
