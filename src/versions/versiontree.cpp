@@ -154,10 +154,12 @@ void VersionTree::levelListed(quint64 generation, quint64 ticket, FolderLevel le
     const Listing listing = found.value();
     m_listing.erase(found);
     const QModelIndex parent = listing.parent;
-    if (parent.isValid() && m_model->addLevel(parent, std::move(level.names), level.folders, kSliceRows)) {
+    if (parent.isValid()
+        && m_model->addLevel(parent, std::move(level.names), level.folders, kSliceRows)) {
         // The view's font changed while the level was listed: the names are measured again.
-        const int width = font == m_view->font().toString() ? rowWidth(parent, widest.index, widest.width)
-                                                            : levelWidth(parent);
+        const int width = font == m_view->font().toString()
+            ? rowWidth(parent, widest.index, widest.width)
+            : levelWidth(parent);
         m_levelWidths.insert(listing.parent, width);
         if (listing.expand && m_model->rowCount(parent) > 0)
             m_view->expand(parent);
@@ -211,7 +213,8 @@ int VersionTree::rowWidth(const QModelIndex& parent, qsizetype row, qreal estima
     const QModelIndex first = m_model->index(0, 0, parent);
     if (!first.isValid())
         return 0;
-    const QString name = parent.isValid() ? m_model->levelNames(parent).value(row) : m_model->name(first);
+    const QString name =
+        parent.isValid() ? m_model->levelNames(parent).value(row) : m_model->name(first);
     QStyleOptionViewItem option;
     option.initFrom(m_view);
     option.font = m_view->font();

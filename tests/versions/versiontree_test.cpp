@@ -359,9 +359,11 @@ TEST_F(VersionTreeTest, ALargeLevelGoesInSliceBySlice)
     const QModelIndex last = model().index(kRows - 1, 0, root());
     ASSERT_EQ(text(last), widest);
     const int icon = view.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &view);
-    EXPECT_GE(view.visualRect(last).width(), icon + QFontMetrics(view.font()).horizontalAdvance(widest));
+    EXPECT_GE(view.visualRect(last).width(),
+              icon + QFontMetrics(view.font()).horizontalAdvance(widest));
     ASSERT_EQ(widths.size(), 2);
-    EXPECT_EQ(widths[1], view.columnWidth(0)) << "the column widened only once the widest name came in";
+    EXPECT_EQ(widths[1], view.columnWidth(0))
+        << "the column widened only once the widest name came in";
 
     // Applying another path while a level is on its way, or still going in, drops that level.
     for (const bool midway : {false, true}) {
@@ -369,8 +371,8 @@ TEST_F(VersionTreeTest, ALargeLevelGoesInSliceBySlice)
         ApplyVersionPath(&combo, tree, {});
         if (midway) {
             QEventLoop firstSlice;  // left as soon as the event that brought the first slice ends
-            const auto seen = QObject::connect(&model(), &QAbstractItemModel::rowsInserted, &firstSlice,
-                                               &QEventLoop::quit);
+            const auto seen = QObject::connect(&model(), &QAbstractItemModel::rowsInserted,
+                                               &firstSlice, &QEventLoop::quit);
             QTimer::singleShot(20000, &firstSlice, &QEventLoop::quit);
             firstSlice.exec();
             QObject::disconnect(seen);
