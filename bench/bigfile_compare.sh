@@ -6,7 +6,8 @@
 # the kernel offers transparent huge pages, the open once more with glibc putting its large
 # allocations on them (GLIBC_TUNABLES=glibc.malloc.hugetlb=1; the program does not set it): most
 # of the open is the first touch of the editor's buffers, and on a virtual machine each 4 KB page
-# touched the first time is expensive.
+# touched the first time is expensive. For the record too, the floor: the editor component alone
+# taking in the text (bigfile_open --editor).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${KORVANE_BUILD_DIR:-$here/build}"
@@ -22,6 +23,12 @@ echo "script: $bytes bytes, $(grep -c '' "$file") lines"
 /usr/bin/python3 "$here/bench/interleave.py" --goal 2.0 --runs 3 \
   --title "open a 20 MB GBK script to the editor's first paint" \
   "korvane open (window harness)" "out:$harness --time $file 2>/dev/null" \
+  "iconv -f GBK -t UTF-8" "cmd:iconv -f GBK -t UTF-8 $file >/dev/null"
+# What no open can go below: the editor component alone taking in the text, decoded beforehand,
+# as the open hands it over. If this alone misses the goal, the open cannot meet it here.
+/usr/bin/python3 "$here/bench/interleave.py" --goal 2.0 --runs 3 \
+  --title "(record) the editor component alone holding the text, against iconv" \
+  "editor component alone" "out:$harness --editor $file 2>/dev/null" \
   "iconv -f GBK -t UTF-8" "cmd:iconv -f GBK -t UTF-8 $file >/dev/null"
 /usr/bin/python3 "$here/bench/interleave.py" --goal 3.5 --runs 1 --unit MB \
   --title "peak memory added by the opening, against the file's size" \

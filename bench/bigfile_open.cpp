@@ -6,11 +6,17 @@
 //   bigfile_open --memory FILE   megabytes the process's peak resident size grew by meanwhile
 //   bigfile_open --make FILE MB  writes a strict GBK script of that many megabytes
 //                                (support/bigscript.h), so iconv converts all of it
+//   bigfile_open --editor FILE   milliseconds the editor component alone takes to hold the
+//                                file's text: the room made and the text appended as the open
+//                                does, the text decoded beforehand and no window shown. No
+//                                open of the file can take less.
 //
 // The peak is measured from a reset of the kernel's high-water mark just before the open, so
 // what the start-up used and gave back does not count.
 #include "app/mainwindow.h"
+#include "common/gbk.h"
 #include "editor/codeeditor.h"
+#include "editor/documentio.h"
 #include "editor/documentworkspace.h"
 #include "support/bigscript.h"
 #include "support/scriptedplatform.h"
@@ -75,8 +81,32 @@ private:
 
 int usage()
 {
-    std::fprintf(stderr, "usage: bigfile_open --time|--memory FILE | --make FILE MB\n");
+    std::fprintf(stderr, "usage: bigfile_open --time|--memory|--editor FILE | --make FILE MB\n");
     return 2;
+}
+
+int editorAlone(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QFile file(QString::fromLocal8Bit(argv[2]));
+    if (!file.open(QIODevice::ReadOnly))
+        return 1;
+    const QByteArray utf8 = gbk::toUtf8(file.readAll());
+    CodeEditor editor;
+    QElapsedTimer clock;
+    clock.start();
+    {
+        CodeEditor::TextLoad load(editor, false);
+        load.reserve(utf8.size());
+        for (qsizetype at = 0; at < utf8.size(); at += documentio::kReadPieceBytes)
+            load.append(utf8.constData() + at, qMin(documentio::kReadPieceBytes, utf8.size() - at));
+    }
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    if (editor.length() != utf8.size())
+        return 1;
+    std::printf("%.2f\n", ms);
+    return 0;
 }
 
 } // namespace
@@ -88,8 +118,12 @@ int main(int argc, char** argv)
         const QByteArray bytes = MakeBigScript(qsizetype(std::atof(argv[3]) * 1024 * 1024), false);
         return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() ? 0 : 1;
     }
-    if (argc != 3 || (std::strcmp(argv[1], "--time") && std::strcmp(argv[1], "--memory")))
+    if (argc != 3
+        || (std::strcmp(argv[1], "--time") && std::strcmp(argv[1], "--memory")
+            && std::strcmp(argv[1], "--editor")))
         return usage();
+    if (!std::strcmp(argv[1], "--editor"))
+        return editorAlone(argc, argv);
     const bool time = !std::strcmp(argv[1], "--time");
     const QString path = QString::fromLocal8Bit(argv[2]);
 

@@ -7,9 +7,146 @@
 #include <QFile>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 namespace documentio {
+
+namespace {
+
+// The second reading of a file: its whole characters, piece after piece, decoded to UTF-8. The
+// bytes after a piece's last cut point wait at the front of the buffer for the next piece.
+class PieceDecoder {
+public:
+    PieceDecoder(QFile& file, QByteArray buffer, qsizetype pieceBytes)
+        : m_file(file), m_buffer(std::move(buffer)), m_pieceBytes(pieceBytes)
+    {
+    }
+
+    // Decodes the next piece into `utf8`; false once the text has ended or the file failed.
+    bool next(QByteArray& utf8)
+    {
+        while (!m_end) {
+            if (m_buffer.size() < m_held + m_pieceBytes)
+                m_buffer.resize(m_held + m_pieceBytes);  // a piece without a cut point: read on
+            const qint64 got = m_file.read(m_buffer.data() + m_held, m_pieceBytes);
+            if (got < 0) {
+                m_failed = m_end = true;
+                return false;
+            }
+            qsizetype size = m_held + got;
+            const auto* nul =
+                static_cast<const char*>(memchr(m_buffer.constData() + m_held, 0, size_t(got)));
+            if (nul) {
+                size = nul - m_buffer.constData();
+                m_heldNul = true;
+            }
+            m_end = nul || got == 0;
+            const qsizetype whole = m_end ? size : gbk::wholeCharacters(m_buffer.constData(), size);
+            if (whole > 0) {
+                gbk::toUtf8(m_buffer.constData(), whole, utf8);
+                m_lineEnds.add(utf8.constData(), utf8.size());
+            }
+            m_held = size - whole;
+            if (m_held > 0 && whole > 0)
+                memmove(m_buffer.data(), m_buffer.constData() + whole, size_t(m_held));
+            if (whole > 0)
+                return true;
+        }
+        return false;
+    }
+
+    bool failed() const { return m_failed; }
+    bool heldNul() const { return m_heldNul; }
+    LineEnd lineEnd() const { return m_lineEnds.result(); }
+
+private:
+    QFile& m_file;
+    QByteArray m_buffer;
+    const qsizetype m_pieceBytes;
+    qsizetype m_held = 0;
+    bool m_end = false;
+    bool m_failed = false;
+    bool m_heldNul = false;
+    LineEndCounter m_lineEnds;
+};
+
+// Runs a decoder on a thread of its own, one piece ahead of the caller: while the caller hands
+// one piece on, the next is being decoded into the other of two buffers. The decoder is not
+// touched by the caller until the relay is gone.
+class PieceRelay {
+public:
+    explicit PieceRelay(PieceDecoder& decoder) : m_thread([this, &decoder] { decode(decoder); }) {}
+
+    ~PieceRelay()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopped = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+
+    // The next piece, or null after the last; the piece handed out before is done with.
+    const QByteArray* next()
+    {
+        std::unique_lock lock(m_mutex);
+        if (m_holding) {
+            m_holding = false;
+            ++m_taken;
+            m_changed.notify_all();
+        }
+        m_changed.wait(lock, [this] { return m_made > m_taken || m_ended; });
+        if (m_made == m_taken)
+            return nullptr;
+        m_holding = true;
+        return &m_pieces[m_taken % 2];
+    }
+
+private:
+    void decode(PieceDecoder& decoder)
+    {
+        for (;;) {
+            QByteArray* piece = nullptr;
+            {
+                std::unique_lock lock(m_mutex);
+                m_changed.wait(lock, [this] { return m_made - m_taken < 2 || m_stopped; });
+                if (m_stopped)
+                    break;
+                piece = &m_pieces[m_made % 2];  // not the one the caller holds
+            }
+            const bool more = decoder.next(*piece);
+            const std::lock_guard lock(m_mutex);
+            if (!more)
+                break;
+            ++m_made;
+            m_changed.notify_all();
+        }
+        {
+            const std::lock_guard lock(m_mutex);
+            m_ended = true;
+        }
+        m_changed.notify_all();
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    QByteArray m_pieces[2];
+    quint64 m_made = 0;   // pieces decoded
+    quint64 m_taken = 0;  // pieces the caller is done with
+    bool m_holding = false;
+    bool m_ended = false;
+    bool m_stopped = false;
+    std::thread m_thread;  // last: starts once the rest is ready
+};
+
+// Files of more pieces than this are decoded on a second thread while the editor takes them in.
+constexpr int kPiecesReadInline = 2;
+
+} // namespace
 
 ReadReport ReadUtf8(const QString& path, const Utf8Sink& sink, qsizetype pieceBytes)
 {
@@ -22,7 +159,8 @@ ReadReport ReadUtf8(const QString& path, const Utf8Sink& sink, qsizetype pieceBy
 
     // First reading: how much UTF-8 the text up to a zero byte makes.
     gbk::Utf8Sizer sizer;
-    for (;;) {
+    int pieces = 0;
+    for (;; ++pieces) {
         const qint64 got = file.read(buffer.data(), pieceBytes);
         if (got < 0)
             return report;
@@ -35,39 +173,27 @@ ReadReport ReadUtf8(const QString& path, const Utf8Sink& sink, qsizetype pieceBy
     }
     if (!file.seek(0))
         return report;
-    sink.reserve(sizer.size());
 
-    // Second reading: the whole characters of each piece decoded and handed on; the bytes after
-    // the last cut point wait at the front of the buffer for the next piece.
-    LineEndCounter lineEnds;
-    QByteArray utf8;
-    qsizetype held = 0;
-    bool end = false;
-    while (!end) {
-        if (buffer.size() < held + pieceBytes)
-            buffer.resize(held + pieceBytes);  // a piece without a cut point: read on
-        const qint64 got = file.read(buffer.data() + held, pieceBytes);
-        if (got < 0)
-            return report;
-        qsizetype size = held + got;
-        const auto* nul = static_cast<const char*>(memchr(buffer.constData() + held, 0, size_t(got)));
-        if (nul) {
-            size = nul - buffer.constData();
-            report.heldNul = true;
-        }
-        end = nul || got == 0;
-        const qsizetype whole = end ? size : gbk::wholeCharacters(buffer.constData(), size);
-        if (whole > 0) {
-            gbk::toUtf8(buffer.constData(), whole, utf8);
-            lineEnds.add(utf8.constData(), utf8.size());
+    // Second reading: each piece of whole characters decoded and handed on. A big file is
+    // decoded on the side, beginning while the sink makes room, so the decoding costs the
+    // caller next to nothing.
+    PieceDecoder decoder(file, std::move(buffer), pieceBytes);
+    if (pieces > kPiecesReadInline) {
+        PieceRelay relay(decoder);
+        sink.reserve(sizer.size());
+        while (const QByteArray* piece = relay.next())
+            sink.append(piece->constData(), piece->size());
+    } else {
+        sink.reserve(sizer.size());
+        QByteArray utf8;
+        while (decoder.next(utf8))
             sink.append(utf8.constData(), utf8.size());
-        }
-        held = size - whole;
-        if (held > 0 && whole > 0)
-            memmove(buffer.data(), buffer.constData() + whole, size_t(held));
     }
+    if (decoder.failed())
+        return report;
     report.readable = true;
-    report.lineEnd = lineEnds.result();
+    report.heldNul = decoder.heldNul();
+    report.lineEnd = decoder.lineEnd();
     return report;
 }
 

@@ -50,7 +50,9 @@ inline constexpr qsizetype kReadPieceBytes = 1 << 20;
 // Reads a file (native path), GBK decoded to UTF-8 up to the first zero byte, into `sink`
 // piece by piece: no copy of the whole file or of its whole text is ever held, so the sink's
 // buffer is the only one. The file is read twice (the first time only to size the text up);
-// the second reading is served from the system's file cache.
+// the second reading is served from the system's file cache. A file of more than two pieces is
+// decoded on a thread of its own, a piece ahead of the sink; the sink is only ever called on
+// the caller's thread.
 ReadReport ReadUtf8(const QString& path, const Utf8Sink& sink,
                     qsizetype pieceBytes = kReadPieceBytes);
 
