@@ -34,6 +34,11 @@ echo "script: $bytes bytes, $(grep -c '' "$file") lines"
   --title "peak memory added by the opening, against the file's size" \
   "korvane open, added peak" "out:$harness --memory $file 2>/dev/null" \
   "file size" "const:$size_mb"
+# Typing once the script is open: the longest of 20 keystrokes at its end, against one frame.
+/usr/bin/python3 "$here/bench/interleave.py" --goal 1.0 --runs 1 \
+  --title "(record) typing at the end of the opened script: the longest keystroke" \
+  "korvane, longest keystroke" "out:$harness --type $file 2>/dev/null" \
+  "one frame at 60 Hz" "const:16.67"
 iconv_kb=$( { /usr/bin/time -f %M iconv -f GBK -t UTF-8 "$file" >/dev/null; } 2>&1 )
 echo "(record) iconv's own peak resident size: $(/usr/bin/python3 -c "print(f'{$iconv_kb / 1024:.1f}')") MB"
 if grep -qE '\[(always|madvise)\]' /sys/kernel/mm/transparent_hugepage/enabled 2>/dev/null; then

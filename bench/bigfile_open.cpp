@@ -6,6 +6,8 @@
 //   bigfile_open --memory FILE   megabytes the process's peak resident size grew by meanwhile
 //   bigfile_open --make FILE MB  writes a strict GBK script of that many megabytes
 //                                (support/bigscript.h), so iconv converts all of it
+//   bigfile_open --type FILE     milliseconds the longest of 20 keystrokes typed at the end of
+//                                the opened file takes, each with the work it leaves queued
 //   bigfile_open --editor FILE   milliseconds the editor component alone takes to hold the
 //                                file's text: the room made and the text appended as the open
 //                                does, the text decoded beforehand and no window shown. No
@@ -81,7 +83,7 @@ private:
 
 int usage()
 {
-    std::fprintf(stderr, "usage: bigfile_open --time|--memory|--editor FILE | --make FILE MB\n");
+    std::fprintf(stderr, "usage: bigfile_open --time|--memory|--type|--editor FILE | --make FILE MB\n");
     return 2;
 }
 
@@ -120,11 +122,12 @@ int main(int argc, char** argv)
     }
     if (argc != 3
         || (std::strcmp(argv[1], "--time") && std::strcmp(argv[1], "--memory")
-            && std::strcmp(argv[1], "--editor")))
+            && std::strcmp(argv[1], "--type") && std::strcmp(argv[1], "--editor")))
         return usage();
     if (!std::strcmp(argv[1], "--editor"))
         return editorAlone(argc, argv);
     const bool time = !std::strcmp(argv[1], "--time");
+    const bool type = !std::strcmp(argv[1], "--type");
     const QString path = QString::fromLocal8Bit(argv[2]);
 
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -148,13 +151,32 @@ int main(int argc, char** argv)
     while (!painted.done() && clock.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     const long peak = statusKb("VmHWM");
+    const long utf8Length = editor->length();
     if (!painted.done() || editor->length() == 0 || !peakReset) {
         std::fprintf(stderr, "bigfile_open: %s\n", !peakReset          ? "cannot reset the peak size"
                                                    : !painted.done()   ? "the editor never painted"
                                                                        : "nothing was opened");
         return 1;
     }
-    if (time)
+    if (type) {
+        // Typing at the end of the text, each key on its own as a user types, after the idle
+        // styling of what the open showed.
+        QTest::qWait(500);
+        double longest = 0;
+        for (int i = 0; i < 20; ++i) {
+            QElapsedTimer key;
+            key.start();
+            QTest::keyClick(editor, Qt::Key_A);
+            QCoreApplication::processEvents();
+            longest = qMax(longest, double(key.nsecsElapsed()) / 1e6);
+            QTest::qWait(50);
+        }
+        if (editor->length() != utf8Length + 20) {
+            std::fprintf(stderr, "bigfile_open: the keys did not all go in\n");
+            return 1;
+        }
+        std::printf("%.2f\n", longest);
+    } else if (time)
         std::printf("%.2f\n", painted.doneAtMs());
     else
         std::printf("%.2f\n", double(peak - before) / 1024.0);

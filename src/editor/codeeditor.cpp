@@ -36,6 +36,36 @@ QAccessibleInterface* plainAccessible(const QString& className, QObject* object)
 
 } // namespace
 
+// Which changes Scintilla reports follows whether an assistive technology listens: the
+// watch tells every live editor when that changes. Made once and kept for the process's life.
+class CodeEditor::AccessibilityWatch final : public QAccessible::ActivationObserver {
+public:
+    static AccessibilityWatch& instance()
+    {
+        static auto* watch = [] {
+            auto* made = new AccessibilityWatch;
+            QAccessible::installActivationObserver(made);
+            return made;
+        }();
+        return *watch;
+    }
+
+    void add(CodeEditor* editor) { m_editors.append(editor); }
+    void remove(CodeEditor* editor) { m_editors.removeOne(editor); }
+    bool listening() const { return m_listening; }
+
+    void accessibilityActiveChanged(bool active) override
+    {
+        m_listening = active;
+        for (CodeEditor* editor : std::as_const(m_editors))
+            editor->applyModificationEvents();
+    }
+
+private:
+    QList<CodeEditor*> m_editors;
+    bool m_listening = QAccessible::isActive();
+};
+
 CodeEditor::CodeEditor(QWidget* parent)
     : QsciScintillaBase(parent)
 {
@@ -52,6 +82,13 @@ CodeEditor::CodeEditor(QWidget* parent)
     // at once: a big script opens and scrolls without waiting for its whole text to be styled.
     SendScintilla(SCI_SETIDLESTYLING, SC_IDLESTYLING_ALL);
     connect(this, &QsciScintillaBase::SCN_CHARADDED, this, &CodeEditor::charAdded);
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int, int type, const char*, int, int, int, int, int, int, int) {
+                if (type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE))
+                    emit textChanging();
+            });
+    AccessibilityWatch::instance().add(this);
+    applyModificationEvents();
     connect(this, &QsciScintillaBase::SCN_SAVEPOINTLEFT, this,
             [this] { emit savePointChanged(true); });
     connect(this, &QsciScintillaBase::SCN_SAVEPOINTREACHED, this,
@@ -60,6 +97,7 @@ CodeEditor::CodeEditor(QWidget* parent)
 
 CodeEditor::~CodeEditor()
 {
+    AccessibilityWatch::instance().remove(this);
     for (DocHandle doc : std::as_const(m_created))
         SendScintilla(SCI_RELEASEDOCUMENT, 0, doc);
 }
@@ -84,6 +122,21 @@ void CodeEditor::releaseDocument(DocHandle doc)
     // editor may still show.
     if (doc && m_created.removeOne(doc))
         SendScintilla(SCI_RELEASEDOCUMENT, 0, doc);
+}
+
+// QScintilla's accessible editor turns every reported insertion and deletion into an offset in
+// characters from the start of the document, walking each character before it: at the end of
+// a big script every keystroke cost a walk over megabytes, and an edit of many places took time
+// in the square of the text's size. While no assistive technology listens, a change is only
+// reported before it is made, which that code does not look at. The flags that come with every
+// report (who made the change, undo steps) are left out too: on their own they would let the
+// reports after the change through.
+void CodeEditor::applyModificationEvents()
+{
+    const long mask = AccessibilityWatch::instance().listening()
+        ? long(SC_MODEVENTMASKALL)
+        : long(SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE);
+    SendScintilla(SCI_SETMODEVENTMASK, mask);
 }
 
 bool CodeEditor::isModified() const { return SendScintilla(SCI_GETMODIFY) != 0; }

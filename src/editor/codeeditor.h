@@ -116,6 +116,9 @@ public:
 
 signals:
     void charAdded(int ch);                   // SCN_CHARADDED: a character was typed
+    // Text of the shown document is about to go in or out: typing, a command, undo or redo,
+    // never a file's text going in through TextLoad.
+    void textChanging();
     // The shown document left its save point (true) or came back to it (false).
     void savePointChanged(bool modified);
     void leftButtonPressed();
@@ -127,7 +130,10 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    class AccessibilityWatch;
+
     void applyDocumentSettings();
+    void applyModificationEvents();
 
     QList<KeyFilter> m_keyFilters;
     QList<DocHandle> m_created;               // created here and not released yet

@@ -15,8 +15,7 @@ ScriptOutline::ScriptOutline(CodeEditor& editor, QObject* parent)
     m_pause.setSingleShot(true);
     m_pause.setInterval(250);
     connect(&m_pause, &QTimer::timeout, this, &ScriptOutline::refresh);
-    connect(&m_editor, &QsciScintillaBase::SCN_MODIFIED, this,
-            [this](int, int type, const char*, int, int, int, int, int, int, int) { textChanged(type); });
+    connect(&m_editor, &CodeEditor::textChanging, &m_pause, qOverload<>(&QTimer::start));
     connect(&m_editor, &QsciScintillaBase::SCN_MARGINCLICK, this, &ScriptOutline::marginClicked);
 
     m_editor.SendScintilla(B::SCI_SETMARGINTYPEN, kFoldMargin, long(B::SC_MARGIN_SYMBOL));
@@ -35,13 +34,6 @@ ScriptOutline::ScriptOutline(CodeEditor& editor, QObject* parent)
         m_editor.SendScintilla(B::SCI_MARKERSETFORE, m.marker, 0xFFFFFFL);
         m_editor.SendScintilla(B::SCI_MARKERSETBACK, m.marker, 0x808080L);
     }
-}
-
-void ScriptOutline::textChanged(int modificationType)
-{
-    using B = QsciScintillaBase;
-    if (modificationType & (B::SC_MOD_INSERTTEXT | B::SC_MOD_DELETETEXT))
-        m_pause.start();
 }
 
 void ScriptOutline::refresh()

@@ -29,7 +29,6 @@ signals:
     void sectionsChanged(const QList<script::Section>& sections);
 
 private:
-    void textChanged(int modificationType);
     void setFoldLevels(const QByteArray& text);
     void marginClicked(int position, int modifiers, int margin);
 

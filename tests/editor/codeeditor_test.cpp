@@ -3,11 +3,14 @@
 #include "common/gbk.h"
 #include "editor/codeeditor.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -152,6 +155,61 @@ TEST(CodeEditor, LoadedTextIsWhereTheDocumentStarts)
     EXPECT_EQ(savePoints, (QList<bool>{true, false}));
 
     e.releaseDocument(doc);
+}
+
+// Every change announces itself before it is made: typing, a command, undo and redo, and the
+// editor's own second view of a document. Scintilla reports the change again once made only
+// while an assistive technology listens: QScintilla's accessible editor walks the whole text
+// before the change for each such report, so typing at the end of a big script would take as
+// long as the script is big.
+TEST(CodeEditor, ChangesAreAnnouncedAndReportedAfterwardsOnlyToAssistiveTechnology)
+{
+    using B = QsciScintillaBase;
+    for (const bool listening : {false, true}) {
+        QAccessible::setActive(listening);
+        CodeEditor e;
+        int changing = 0;
+        QObject::connect(&e, &CodeEditor::textChanging, [&] { ++changing; });
+        int afterwards = 0;
+        QObject::connect(&e, &B::SCN_MODIFIED, [&](int, int type) {
+            afterwards += (type & (B::SC_MOD_INSERTTEXT | B::SC_MOD_DELETETEXT)) != 0;
+        });
+        const struct {
+            const char* name;
+            std::function<void()> change;
+        } changes[] = {
+            {"typing", [&] { QTest::keyClicks(&e, QStringLiteral("ab")); }},
+            {"a command", [&] { e.replaceSelectionUtf8("SAY 你好"); }},
+            {"a deletion", [&] { QTest::keyClick(&e, Qt::Key_Backspace); }},
+            {"undo", [&] { e.undo(); }},
+            {"redo", [&] { e.redo(); }},
+        };
+        for (const auto& c : changes) {
+            const int before = changing;
+            const int afterBefore = afterwards;
+            c.change();
+            const char* who = listening ? "listening" : "nobody listening";
+            EXPECT_GT(changing, before) << c.name << ", " << who;
+            EXPECT_EQ(afterwards > afterBefore, listening) << c.name << ", " << who;
+        }
+        EXPECT_EQ(e.textUtf8(), u8("abSAY 你")) << "the changes themselves are unaffected";
+    }
+    QAccessible::setActive(false);
+
+    // A technology that starts listening while an editor is open gets the reports from then on.
+    CodeEditor e;
+    int afterwards = 0;
+    QObject::connect(&e, &B::SCN_MODIFIED, [&](int, int type) {
+        afterwards += (type & B::SC_MOD_INSERTTEXT) != 0;
+    });
+    e.replaceSelectionUtf8("a");
+    EXPECT_EQ(afterwards, 0);
+    QAccessible::setActive(true);
+    e.replaceSelectionUtf8("b");
+    EXPECT_EQ(afterwards, 1);
+    QAccessible::setActive(false);
+    e.replaceSelectionUtf8("c");
+    EXPECT_EQ(afterwards, 1);
 }
 
 // An undoable load, in pieces, is one undo step back to the empty document and one redo step
