@@ -175,8 +175,8 @@ ReadReport ReadUtf8(const QString& path, const Utf8Sink& sink, qsizetype pieceBy
         return report;
 
     // Second reading: each piece of whole characters decoded and handed on. A big file is
-    // decoded on the side, beginning while the sink makes room, so the decoding costs the
-    // caller next to nothing.
+    // decoded on the side, beginning while the sink makes room, so the caller mostly finds the
+    // next piece ready.
     PieceDecoder decoder(file, std::move(buffer), pieceBytes);
     if (pieces > kPiecesReadInline) {
         PieceRelay relay(decoder);
