@@ -152,7 +152,7 @@ int main(int argc, char** argv)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     const long peak = statusKb("VmHWM");
     const long utf8Length = editor->length();
-    if (!painted.done() || editor->length() == 0 || !peakReset) {
+    if (!painted.done() || utf8Length == 0 || !peakReset) {
         std::fprintf(stderr, "bigfile_open: %s\n", !peakReset          ? "cannot reset the peak size"
                                                    : !painted.done()   ? "the editor never painted"
                                                                        : "nothing was opened");
