@@ -2,12 +2,11 @@
 # Opening a 20 MB GBK script in the main window, from the open to the end of the editor's first
 # paint (measured inside the window harness), against `iconv -f GBK -t UTF-8` converting the same
 # file (goal: at most 2 times); then the peak memory the opening adds, against the file's size
-# (goal: at most 3.5 times). iconv's own peak resident size is printed for the record, and, where
-# the kernel offers transparent huge pages, the open once more with glibc putting its large
-# allocations on them (GLIBC_TUNABLES=glibc.malloc.hugetlb=1; the program does not set it): most
-# of the open is the first touch of the editor's buffers, and on a virtual machine each 4 KB page
-# touched the first time is expensive. For the record too, the floor: the editor component alone
-# taking in the text (bigfile_open --editor).
+# (goal: at most 3.5 times). iconv's own peak resident size is printed for the record. Most of
+# the open is the first touch of the editor component's buffers; the harness allocates as the
+# workbench does (src/app/largeblocks), with its large blocks on huge pages where the kernel
+# grants them. For the record too, the floor: the editor component alone taking in the text
+# (bigfile_open --editor).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${KORVANE_BUILD_DIR:-$here/build}"
@@ -41,9 +40,3 @@ echo "script: $bytes bytes, $(grep -c '' "$file") lines"
   "one frame at 60 Hz" "const:16.67"
 iconv_kb=$( { /usr/bin/time -f %M iconv -f GBK -t UTF-8 "$file" >/dev/null; } 2>&1 )
 echo "(record) iconv's own peak resident size: $(/usr/bin/python3 -c "print(f'{$iconv_kb / 1024:.1f}')") MB"
-if grep -qE '\[(always|madvise)\]' /sys/kernel/mm/transparent_hugepage/enabled 2>/dev/null; then
-  /usr/bin/python3 "$here/bench/interleave.py" --goal 2.0 --runs 3 \
-    --title "(record) the same open with glibc's large allocations on huge pages" \
-    "korvane open, hugetlb=1" "out:GLIBC_TUNABLES=glibc.malloc.hugetlb=1 $harness --time $file 2>/dev/null" \
-    "iconv -f GBK -t UTF-8" "cmd:iconv -f GBK -t UTF-8 $file >/dev/null"
-fi
