@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <iconv.h>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 namespace gbk {
 namespace {
@@ -29,6 +31,125 @@ Converters& converters()
 {
     thread_local Converters c;
     return c;
+}
+
+// The UTF-8 of every two-byte GBK character, taken once from iconv: an entry holds the
+// character's UTF-8 in its low bytes and their count in the top byte; 0 where iconv does not
+// read the pair as one character (an unassigned pair, a trail byte out of range).
+class PairTable {
+public:
+    PairTable()
+    {
+        // Every pair after a line feed, decoded in one call; a line feed never sits inside a
+        // character, so each pair's output is what is between two of them.
+        std::string pairs;
+        pairs.reserve(kLeads * 256 * 3);
+        for (unsigned lead = kFirstLead; lead <= kLastLead; ++lead) {
+            for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
+                pairs += '\n';
+                pairs += char(lead);
+                pairs += char(trail);
+            }
+        }
+        pairs += '\n';
+        std::string utf8(gbkdecode::Utf8Room(pairs.size()), '\0');
+        const char* end = gbkdecode::Decode(converters().toUtf8, pairs.data(), pairs.size(),
+                                            utf8.data(), utf8.size(), gbkdecode::WriteUtf8Escape);
+        const std::string_view all(utf8.data(), std::size_t(end - utf8.data()));
+        std::size_t at = 1;  // after the first line feed
+        for (unsigned lead = kFirstLead; lead <= kLastLead; ++lead) {
+            for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
+                const std::size_t next = all.find('\n', at);
+                if (next == std::string_view::npos)
+                    return;  // cannot happen; the pairs left decode through iconv
+                m_entries[index(lead, trail)] = entryFor(all.substr(at, next - at));
+                at = next + 1;
+            }
+        }
+    }
+
+    quint32 at(unsigned lead, unsigned trail) const { return m_entries[index(lead, trail)]; }
+
+    static constexpr unsigned kFirstLead = 0x81;
+    static constexpr unsigned kLastLead = 0xFE;
+
+private:
+    static constexpr unsigned kLeads = kLastLead - kFirstLead + 1;
+    static std::size_t index(unsigned lead, unsigned trail) { return (lead - kFirstLead) * 256 + trail; }
+
+    // One character of two or three UTF-8 bytes that is not an escape; 0 otherwise.
+    static quint32 entryFor(std::string_view utf8)
+    {
+        const auto first = utf8.empty() ? 0u : static_cast<unsigned char>(utf8[0]);
+        const std::size_t length = first >= 0xE0 && first < 0xF0 ? 3 : first >= 0xC0 && first < 0xE0 ? 2 : 0;
+        if (length == 0 || utf8.size() != length)
+            return 0;
+        if (length == 3) {
+            const char16_t unit = char16_t(((first & 0x0F) << 12) | ((static_cast<unsigned char>(utf8[1]) & 0x3F) << 6)
+                                           | (static_cast<unsigned char>(utf8[2]) & 0x3F));
+            if (unit >= kEscapeBase + 0x80 && unit <= kEscapeBase + 0xFF)
+                return 0;
+        }
+        quint32 entry = quint32(length) << 24;
+        for (std::size_t i = 0; i < length; ++i)
+            entry |= quint32(static_cast<unsigned char>(utf8[i])) << (8 * i);
+        return entry;
+    }
+
+    quint32 m_entries[kLeads * 256] = {};
+};
+
+const PairTable& pairTable()
+{
+    static const PairTable table;
+    return table;
+}
+
+// GBK to UTF-8 into `out`, which has Utf8Room(size) bytes. Plain bytes and the characters of
+// the table are written here; from anything else (a stray byte, a pair the table lacks, a lead
+// byte at the end) up to the next byte below 0x40, where every character has ended, iconv
+// decodes, so what comes out is always what iconv gives.
+char* toUtf8Fast(const char* data, std::size_t size, char* out)
+{
+    const PairTable& table = pairTable();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+    std::size_t i = 0;
+    while (i < size) {
+        while (i + 8 <= size) {  // plain bytes, eight at a time
+            quint64 word;
+            std::memcpy(&word, bytes + i, 8);
+            if (word & 0x8080808080808080ULL)
+                break;
+            std::memcpy(out, &word, 8);
+            out += 8;
+            i += 8;
+        }
+        if (i == size)
+            break;
+        const unsigned c = bytes[i];
+        if (c < 0x80) {
+            *out++ = char(c);
+            ++i;
+            continue;
+        }
+        if (c >= PairTable::kFirstLead && c <= PairTable::kLastLead && i + 1 < size) {
+            if (const quint32 entry = table.at(c, bytes[i + 1])) {
+                std::memcpy(out, &entry, 4);  // the room holds the fourth byte, overwritten next
+                out += entry >> 24;
+                i += 2;
+                continue;
+            }
+        }
+        std::size_t end = i + 1;
+        while (end < size && bytes[end] >= 0x40)
+            ++end;
+        if (end < size)
+            ++end;
+        out = gbkdecode::Decode(converters().toUtf8, data + i, end - i, out,
+                                gbkdecode::Utf8Room(end - i), gbkdecode::WriteUtf8Escape);
+        i = end;
+    }
+    return out;
 }
 
 } // namespace
@@ -57,8 +178,10 @@ void toUtf8(const char* data, qsizetype size, QByteArray& out)
     }
     out.resize(qsizetype(gbkdecode::Utf8Room(size_t(size))));
     char* begin = out.data();
-    char* end = gbkdecode::Decode(converters().toUtf8, data, size_t(size), begin,
-                                  gbkdecode::Utf8Room(size_t(size)), gbkdecode::WriteUtf8Escape);
+    char* end = size >= kTableDecodeFrom
+                    ? toUtf8Fast(data, size_t(size), begin)
+                    : gbkdecode::Decode(converters().toUtf8, data, size_t(size), begin,
+                                        gbkdecode::Utf8Room(size_t(size)), gbkdecode::WriteUtf8Escape);
     out.resize(end - begin);
 }
 

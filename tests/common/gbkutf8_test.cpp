@@ -47,6 +47,16 @@ QByteArray everyPair()
     return out;
 }
 
+// A well-formed script with stray bytes dropped in here and there: runs of plain text and of
+// characters, broken off where a byte does not decode and taken up again after it.
+QByteArray sprinkled(QByteArray bytes, QRandomGenerator& random)
+{
+    static const char kStray[] = "\x80\xff\x81\xa1\x7f\xfe";
+    for (int i = 0; i < 300 && !bytes.isEmpty(); ++i)
+        bytes.insert(random.bounded(bytes.size()), kStray[random.bounded(int(sizeof kStray) - 1)]);
+    return bytes;
+}
+
 } // namespace
 
 TEST(GbkUtf8, GivesWhatDecodingToTextGives)
@@ -56,6 +66,11 @@ TEST(GbkUtf8, GivesWhatDecodingToTextGives)
                                 "\xd6\xd0\xce\xc4\r\n\xdf\x40\xd1\x62"};
     for (int i = 0; i < 200; ++i)
         inputs << randomBytes(random, random.bounded(1, 400));
+    // Long enough for the table: a script with stray bytes, and random bytes.
+    for (int i = 0; i < 5; ++i) {
+        inputs << sprinkled(fixture().repeated(2 + gbk::kTableDecodeFrom / fixture().size()), random);
+        inputs << randomBytes(random, gbk::kTableDecodeFrom + random.bounded(4000));
+    }
     ASSERT_GT(inputs[1].size(), 2000);
     for (const QByteArray& bytes : inputs) {
         const QByteArray utf8 = gbk::toUtf8(bytes);

@@ -1,6 +1,7 @@
 // The GBK codec: any bytes survive GBK -> text -> GBK, and GBK -> UTF-8 -> GBK (the editor's
 // way), unchanged; stray bytes included. Straight to UTF-8 gives what going through text gives,
-// also when the bytes are decoded in two pieces cut where a file being read is cut.
+// also when the bytes are decoded in two pieces cut where a file being read is cut, and when
+// they are long enough to be decoded through the table.
 #include "common/gbk.h"
 #include "fuzz.h"
 
@@ -19,6 +20,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     gbk::toUtf8(bytes.constData(), cut, first);
     gbk::toUtf8(bytes.constData() + cut, bytes.size() - cut, second);
     FUZZ_CHECK(first + second == utf8);
+    // Long texts are decoded another way; repeated after a line feed, the bytes decode the same.
+    if (!bytes.isEmpty()) {
+        const QByteArray line = bytes + '\n';
+        const QByteArray longer = line.repeated(1 + gbk::kTableDecodeFrom / line.size());
+        FUZZ_CHECK(gbk::toUtf8(longer) == (utf8 + '\n').repeated(longer.size() / line.size()));
+    }
     const QString head = gbk::decodeUntilNul(bytes);
     FUZZ_CHECK(gbk::encode(head) == bytes.left(bytes.indexOf('\0') < 0 ? bytes.size() : bytes.indexOf('\0')));
     return 0;
