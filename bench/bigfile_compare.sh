@@ -6,7 +6,7 @@
 # the open is the first touch of the editor component's buffers; the harness allocates as the
 # workbench does (src/app/largeblocks), with its large blocks on huge pages where the kernel
 # grants them. For the record too, the floor: the editor component alone taking in the text
-# (bigfile_open --editor).
+# (bigfile_open --editor), and the save of the opened script.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${KORVANE_BUILD_DIR:-$here/build}"
@@ -38,5 +38,12 @@ echo "script: $bytes bytes, $(grep -c '' "$file") lines"
   --title "(record) typing at the end of the opened script: the longest keystroke" \
   "korvane, longest keystroke" "out:$harness --type $file 2>/dev/null" \
   "one frame at 60 Hz" "const:16.67"
+# Saving it: the editor's text encoded back to GBK and written safely (a temporary file flushed
+# to disk and renamed), against iconv converting the same text and sync flushing its output.
+iconv -f GBK -t UTF-8 "$file" >"$work/script20.utf8"
+/usr/bin/python3 "$here/bench/interleave.py" --goal 1.0 --runs 1 \
+  --title "(record) saving the opened script, against iconv -f UTF-8 -t GBK and sync" \
+  "korvane save" "out:$harness --save $file 2>/dev/null" \
+  "iconv -f UTF-8 -t GBK, sync" "cmd:iconv -f UTF-8 -t GBK $work/script20.utf8 >$work/out.txt && sync $work/out.txt"
 iconv_kb=$( { /usr/bin/time -f %M iconv -f GBK -t UTF-8 "$file" >/dev/null; } 2>&1 )
 echo "(record) iconv's own peak resident size: $(/usr/bin/python3 -c "print(f'{$iconv_kb / 1024:.1f}')") MB"

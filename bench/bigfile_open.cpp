@@ -8,6 +8,8 @@
 //                                (support/bigscript.h), so iconv converts all of it
 //   bigfile_open --type FILE     milliseconds the longest of 20 keystrokes typed at the end of
 //                                the opened file takes, each with the work it leaves queued
+//   bigfile_open --save FILE     milliseconds saving the opened file takes (a copy of it, in a
+//                                folder of its own), checked to give the file's bytes back
 //   bigfile_open --editor FILE   milliseconds the editor component alone takes to hold the
 //                                file's text: the room made and the text appended as the open
 //                                does, the text decoded beforehand and no window shown. No
@@ -122,13 +124,22 @@ int main(int argc, char** argv)
     }
     if (argc != 3
         || (std::strcmp(argv[1], "--time") && std::strcmp(argv[1], "--memory")
-            && std::strcmp(argv[1], "--type") && std::strcmp(argv[1], "--editor")))
+            && std::strcmp(argv[1], "--type") && std::strcmp(argv[1], "--editor")
+            && std::strcmp(argv[1], "--save")))
         return usage();
     if (!std::strcmp(argv[1], "--editor"))
         return editorAlone(argc, argv);
     const bool time = !std::strcmp(argv[1], "--time");
     const bool type = !std::strcmp(argv[1], "--type");
-    const QString path = QString::fromLocal8Bit(argv[2]);
+    const bool save = !std::strcmp(argv[1], "--save");
+    QString path = QString::fromLocal8Bit(argv[2]);
+    QTemporaryDir saveFolder;
+    if (save) {
+        const QString copy = saveFolder.filePath(QStringLiteral("script.txt"));
+        if (!QFile::copy(path, copy))
+            return 1;
+        path = copy;
+    }
 
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -157,6 +168,21 @@ int main(int argc, char** argv)
                                                    : !painted.done()   ? "the editor never painted"
                                                                        : "nothing was opened");
         return 1;
+    }
+    if (save) {
+        QTest::qWait(300);
+        QElapsedTimer saving;
+        saving.start();
+        const bool saved = window.workspace()->save();
+        const double ms = double(saving.nsecsElapsed()) / 1e6;
+        QFile original(QString::fromLocal8Bit(argv[2])), written(path);
+        if (!saved || !original.open(QIODevice::ReadOnly) || !written.open(QIODevice::ReadOnly)
+            || original.readAll() != written.readAll()) {
+            std::fprintf(stderr, "bigfile_open: the save did not give the file back\n");
+            return 1;
+        }
+        std::printf("%.2f\n", ms);
+        return 0;
     }
     if (type) {
         // Typing at the end of the text, each key on its own as a user types, after the idle

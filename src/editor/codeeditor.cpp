@@ -209,6 +209,12 @@ QByteArray CodeEditor::textUtf8() const
     return buf;
 }
 
+QByteArrayView CodeEditor::textViewUtf8() const
+{
+    const auto* text = reinterpret_cast<const char*>(SendScintilla(SCI_GETCHARACTERPOINTER));
+    return QByteArrayView(text, length());
+}
+
 QByteArray CodeEditor::textGbk(QList<qsizetype>* unencodable) const
 {
     return gbk::encode(QString::fromUtf8(textUtf8()), unencodable);

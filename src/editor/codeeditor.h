@@ -54,6 +54,8 @@ public:
 
     // Text in the editor's UTF-8, unconverted.
     QByteArray textUtf8() const;
+    // The same without a copy (SCI_GETCHARACTERPOINTER): valid until the text next changes.
+    QByteArrayView textViewUtf8() const;
     QByteArray textRangeUtf8(long start, long end) const;  // SCI_GETTEXTRANGE, clamped
     QByteArray currentLineUtf8() const;      // SCI_GETCURLINE
     QByteArray selectedTextUtf8() const;     // SCI_GETSELTEXT, empty when nothing is selected

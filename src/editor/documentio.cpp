@@ -230,6 +230,41 @@ WriteResult Write(const QString& path, const QString& text)
     return result;
 }
 
+WriteResult WriteUtf8(const QString& path, QByteArrayView utf8)
+{
+    WriteResult result;
+    AtomicFileWriter writer(path);
+    if (!writer.open(&result.reason)) {
+        result.status = WriteResult::Status::Failed;
+        return result;
+    }
+    QList<qsizetype> unencodable;
+    for (qsizetype at = 0; at < utf8.size();) {
+        qsizetype end = qMin(at + kReadPieceBytes, utf8.size());
+        // The piece ends on a whole character. (Bytes that are no UTF-8 decode to U+FFFD,
+        // which GBK lacks, so such a text goes the whole-text way below whatever the cut.)
+        for (int back = 0; back < 3 && end < utf8.size() && end - 1 > at
+                           && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80;
+             ++back)
+            --end;
+        const QByteArray bytes = gbk::encode(QString::fromUtf8(utf8.sliced(at, end - at)), &unencodable);
+        if (!unencodable.isEmpty()) {
+            // Nothing is written; the whole text says which lines and which character.
+            writer.discard();
+            return Write(path, QString::fromUtf8(utf8));
+        }
+        if (!writer.write(bytes.constData(), bytes.size())) {
+            result.status = WriteResult::Status::Failed;
+            result.reason = writer.errorText();
+            return result;
+        }
+        at = end;
+    }
+    if (!writer.commit(&result.reason))
+        result.status = WriteResult::Status::Failed;
+    return result;
+}
+
 void LineEndCounter::add(const char* text, qsizetype size)
 {
     if (size <= 0)

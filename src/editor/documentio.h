@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
@@ -77,6 +78,10 @@ struct WriteResult {
 // Encodes `text` as GBK and writes it atomically to `path` (native path). Nothing is written
 // when some character has no GBK form.
 WriteResult Write(const QString& path, const QString& text);
+
+// The same for the editor's UTF-8 text, encoded and written a piece at a time, so a big script
+// goes out without a copy of its whole text in each encoding; the result is Write's.
+WriteResult WriteUtf8(const QString& path, QByteArrayView utf8);
 
 // 1-based line numbers of the given character indexes of `text`; CR LF, CR and LF each end
 // a line, as in the editor. Duplicates are merged; the result is ascending.

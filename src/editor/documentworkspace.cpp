@@ -399,14 +399,13 @@ bool DocumentWorkspace::save()
     if (n == 0)
         return false;
     const OpenDocument doc = m_docs.at(n - 1);
-    const QString content = QString::fromUtf8(m_editor->textUtf8());
 
     if (!doc.untitled) {
         if (doc.truncatedAtNul) {
             tell(text::refusedCutAtNul(shownPath(doc)));
             return false;
         }
-        if (!writeDocument(diskPath(doc.pathText), shownPath(doc), content))
+        if (!writeDocument(diskPath(doc.pathText), shownPath(doc)))
             return false;
         m_editor->setSavePoint();
         m_docs[n - 1].modified = false;
@@ -420,7 +419,7 @@ bool DocumentWorkspace::save()
         RefreshCaptions();
         return false;
     }
-    if (!writeDocument(chosen, chosen, content))
+    if (!writeDocument(chosen, chosen))
         return false;
     m_editor->setSavePoint();
     m_docs[n - 1].modified = false;
@@ -453,7 +452,7 @@ void DocumentWorkspace::saveAs()
         tell(text::refusedCutAtNul(shownPath(doc)));
         return;
     }
-    if (!writeDocument(chosen, chosen, QString::fromUtf8(m_editor->textUtf8())))
+    if (!writeDocument(chosen, chosen))
         return;
     OpenInTab(chosen);
 }
@@ -551,10 +550,9 @@ bool DocumentWorkspace::confirmClose(int number)
     return save();
 }
 
-bool DocumentWorkspace::writeDocument(const QString& diskPath, const QString& shownPath,
-                                      const QString& content)
+bool DocumentWorkspace::writeDocument(const QString& diskPath, const QString& shownPath)
 {
-    const documentio::WriteResult result = documentio::Write(diskPath, content);
+    const documentio::WriteResult result = documentio::WriteUtf8(diskPath, m_editor->textViewUtf8());
     switch (result.status) {
     case documentio::WriteResult::Status::Written:
         return true;

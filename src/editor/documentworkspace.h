@@ -110,8 +110,9 @@ private:
     int numberOf(CodeEditor::DocHandle handle) const;
     // Asks whether to save a modified document before it is closed; false means keep it.
     bool confirmClose(int number);
-    // Writes `text` to the file behind `pathText`; reports a failure and returns false.
-    bool writeDocument(const QString& diskPath, const QString& shownPath, const QString& text);
+    // Writes the shown document's text to `diskPath`; reports a failure (naming the file as
+    // `shownPath`) and returns false.
+    bool writeDocument(const QString& diskPath, const QString& shownPath);
     void tell(const QString& text);
     QWidget* dialogParent() const;
 

@@ -16,6 +16,27 @@ namespace {
 
 QString fixture(const char* name) { return QStringLiteral(KORVANE_TEST_DATA "/") + name; }
 
+// The two ways a text is saved: a QString encoded whole, and the editor's UTF-8 encoded and
+// written a piece at a time. Whatever the text, both must give the same result.
+using Writer = documentio::WriteResult (*)(const QString& path, const QString& text);
+const struct {
+    const char* name;
+    Writer write;
+} kWriters[] = {
+    {"whole text", [](const QString& path, const QString& text) { return documentio::Write(path, text); }},
+    {"UTF-8 in pieces",
+     [](const QString& path, const QString& text) { return documentio::WriteUtf8(path, text.toUtf8()); }},
+};
+
+// A text of several write pieces whose cuts fall inside characters of three UTF-8 bytes.
+QByteArray manyPieces(const QByteArray& gbk)
+{
+    QByteArray out = "x";
+    while (out.size() < 3 * documentio::kReadPieceBytes)
+        out += gbk;
+    return out;
+}
+
 } // namespace
 
 // Files are read and written back by the same path the editor uses; whatever the bytes, an
@@ -34,6 +55,8 @@ TEST(DocumentIo, ReadThenWriteGivesTheSameBytes)
         {"lead byte before a line end", "\x81\r\n\xd6\xd0"},
         {"bare LF and lone CR kept", "a\nb\rc\r\n"},
         {"empty file", ""},
+        {"many pieces, stray bytes among the characters",
+         manyPieces(readBytes(fixture("doc_script_gbk.txt")) + "\x80\xff\x81")},
     };
     for (const auto& c : cases) {
         const QString path = dir.filePath(QStringLiteral("roundtrip.txt"));
@@ -43,9 +66,11 @@ TEST(DocumentIo, ReadThenWriteGivesTheSameBytes)
         EXPECT_FALSE(loaded.heldNul) << c.name;
         // Through the editor's own encoding, as a save does.
         const QString throughEditor = QString::fromUtf8(loaded.text.toUtf8());
-        const QString copy = dir.filePath(QStringLiteral("copy.txt"));
-        EXPECT_TRUE(documentio::Write(copy, throughEditor).ok()) << c.name;
-        EXPECT_EQ(readBytes(copy), c.bytes) << c.name;
+        for (const auto& writer : kWriters) {
+            const QString copy = dir.filePath(QStringLiteral("copy.txt"));
+            EXPECT_TRUE(writer.write(copy, throughEditor).ok()) << c.name << ", " << writer.name;
+            EXPECT_TRUE(readBytes(copy) == c.bytes) << c.name << ", " << writer.name;
+        }
     }
     EXPECT_GT(readBytes(fixture("doc_script_gbk.txt")).size(), 2000);
 }
@@ -178,25 +203,61 @@ TEST(DocumentIo, ReadsInPiecesWhatTheWholeFileDecodesTo)
 
 TEST(DocumentIo, UnencodableTextIsRefusedAndNothingIsWritten)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("a.txt"));
-    writeBytes(path, "old");
     // U+1F600 needs a surrogate pair; Hangul is not in GBK either; 中 is.
-    const QString text = QString::fromUtf8("中\r\nok\r\n笑😀\r\n한");
-    const documentio::WriteResult r = documentio::Write(path, text);
-    EXPECT_EQ(r.status, documentio::WriteResult::Status::Unencodable);
-    EXPECT_EQ(r.badLines, (QList<int>{3, 4}));
-    EXPECT_EQ(r.badCharacter, QString::fromUtf8("😀"));
-    EXPECT_EQ(readBytes(path), QByteArray("old"));
+    const QString small = QString::fromUtf8("中\r\nok\r\n笑😀\r\n한");
+    // The same after pieces that encode well: what went to disk before is thrown away.
+    const QString lines = QString::fromUtf8("中文\r\n").repeated(int(documentio::kReadPieceBytes));
+    const struct {
+        const char* name;
+        QString text;
+        QList<int> badLines;
+    } cases[] = {
+        {"short text", small, {3, 4}},
+        {"in a later piece", lines + small, {int(documentio::kReadPieceBytes) + 3, int(documentio::kReadPieceBytes) + 4}},
+    };
+    for (const auto& c : cases) {
+        for (const auto& writer : kWriters) {
+            QTemporaryDir dir;
+            const QString path = dir.filePath(QStringLiteral("a.txt"));
+            writeBytes(path, "old");
+            const documentio::WriteResult r = writer.write(path, c.text);
+            EXPECT_EQ(r.status, documentio::WriteResult::Status::Unencodable) << c.name << ", " << writer.name;
+            EXPECT_EQ(r.badLines, c.badLines) << c.name << ", " << writer.name;
+            EXPECT_EQ(r.badCharacter, QString::fromUtf8("😀")) << c.name << ", " << writer.name;
+            EXPECT_EQ(readBytes(path), QByteArray("old")) << c.name << ", " << writer.name;
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.txt"})
+                << c.name << ", " << writer.name;
+        }
+    }
 }
 
 TEST(DocumentIo, FailedWriteIsReportedWithAReason)
 {
+    for (const auto& writer : kWriters) {
+        QTemporaryDir dir;
+        const documentio::WriteResult r = writer.write(dir.filePath(QStringLiteral("gone/a.txt")), QStringLiteral("x"));
+        EXPECT_EQ(r.status, documentio::WriteResult::Status::Failed) << writer.name;
+        EXPECT_FALSE(r.reason.isEmpty()) << writer.name;
+    }
+}
+
+// Bytes that are no UTF-8 (the editor can hold them) are refused as Write refuses them, never
+// written as something else.
+TEST(DocumentIo, TextThatIsNoUtf8IsRefusedLikeTheWholeText)
+{
     QTemporaryDir dir;
-    const documentio::WriteResult r =
-        documentio::Write(dir.filePath(QStringLiteral("gone/a.txt")), QStringLiteral("x"));
-    EXPECT_EQ(r.status, documentio::WriteResult::Status::Failed);
-    EXPECT_FALSE(r.reason.isEmpty());
+    const QString path = dir.filePath(QStringLiteral("a.txt"));
+    for (const QByteArray& utf8 : {QByteArray("ok\r\n\xe4\xb8"), QByteArray("\x80\x80\x80\x80x"),
+                                   QByteArray(documentio::kReadPieceBytes + 10, 'a') + "\xe4\xb8"}) {
+        writeBytes(path, "old");
+        const documentio::WriteResult pieces = documentio::WriteUtf8(path, utf8);
+        const documentio::WriteResult whole = documentio::Write(path, QString::fromUtf8(utf8));
+        EXPECT_EQ(pieces.status, documentio::WriteResult::Status::Unencodable);
+        EXPECT_EQ(pieces.badLines, whole.badLines);
+        EXPECT_EQ(pieces.badCharacter, whole.badCharacter);
+        EXPECT_EQ(readBytes(path), QByteArray("old"));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.txt"});
+    }
 }
 
 TEST(AtomicFile, ReplacesTheTargetKeepingItsPermissionsAndLeavesNoTemporaryFile)
