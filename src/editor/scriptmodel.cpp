@@ -116,11 +116,11 @@ bool startsWithWord(const QByteArray& upperLine, const char* word)
 
 QString lineText(const QByteArray& gbkText) { return gbk::decode(gbkText); }
 
-} // namespace
-
-QList<QByteArray> Lines(const QByteArray& text)
+// Calls `visit` with each line of `text` (no line end), in place: the view is only valid
+// during the call.
+template <typename Visit>
+void eachLine(const QByteArray& text, Visit visit)
 {
-    QList<QByteArray> lines;
     qsizetype start = 0;
     while (start < text.size()) {
         qsizetype end = text.indexOf('\n', start);
@@ -130,9 +130,17 @@ QList<QByteArray> Lines(const QByteArray& text)
         qsizetype stop = end;
         if (stop > start && text.at(stop - 1) == '\r')
             --stop;
-        lines.append(text.mid(start, stop - start));
+        visit(QByteArray::fromRawData(text.constData() + start, stop - start));
         start = next;
     }
+}
+
+} // namespace
+
+QList<QByteArray> Lines(const QByteArray& text)
+{
+    QList<QByteArray> lines;
+    eachLine(text, [&lines](const QByteArray& line) { lines.append(QByteArray(line.constData(), line.size())); });
     return lines;
 }
 
@@ -154,12 +162,12 @@ QList<Section> Outline(const QByteArray& text, Codec codec)
 {
     QList<Section> sections;
     int number = 0;
-    for (const QByteArray& line : Lines(text)) {
+    eachLine(text, [&](const QByteArray& line) {
         const QByteArray label = LabelDefinedBy(line, codec);
-        if (!label.isEmpty())
-            sections.append({label, number});
+        if (!label.isEmpty())  // its own copy: the text may be the editor's, lent
+            sections.append({QByteArray(label.constData(), label.size()), number});
         ++number;
-    }
+    });
     return sections;
 }
 

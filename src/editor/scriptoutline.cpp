@@ -41,34 +41,33 @@ void ScriptOutline::refresh()
     m_pause.stop();
     QList<script::Section> sections;
     if (m_editor.length() <= kMaxBytes) {
-        const QByteArray text = m_editor.textUtf8();
-        sections = script::Outline(text, script::Codec::Utf8);
-        setFoldLevels(text);
+        // Read where the editor keeps the text: a copy of a few megabytes after every pause in
+        // typing would cost more than the reading.
+        const QByteArrayView text = m_editor.textViewUtf8();
+        sections = script::Outline(QByteArray::fromRawData(text.data(), text.size()), script::Codec::Utf8);
+        setFoldLevels(sections);
     }
     m_sections = sections;
     emit sectionsChanged(m_sections);
 }
 
-void ScriptOutline::setFoldLevels(const QByteArray& text)
+void ScriptOutline::setFoldLevels(const QList<script::Section>& sections)
 {
     using B = QsciScintillaBase;
     // A section header opens a fold that its lines belong to; lines before the first header
     // belong to none.
+    const long lines = m_editor.SendScintilla(B::SCI_GETLINECOUNT);
     int level = B::SC_FOLDLEVELBASE;
-    long line = 0;
-    qsizetype start = 0;
-    while (start <= text.size()) {
-        qsizetype end = text.indexOf('\n', start);
-        if (end < 0)
-            end = text.size();
-        const bool header = !script::LabelDefinedBy(text.mid(start, end - start), script::Codec::Utf8).isEmpty();
+    qsizetype next = 0;  // the next section, in line order
+    for (long line = 0; line < lines; ++line) {
+        const bool header = next < sections.size() && sections.at(next).line == line;
+        if (header)
+            ++next;
         const int wanted = header ? (B::SC_FOLDLEVELBASE | B::SC_FOLDLEVELHEADERFLAG) : level;
         if (m_editor.SendScintilla(B::SCI_GETFOLDLEVEL, line) != wanted)
             m_editor.SendScintilla(B::SCI_SETFOLDLEVEL, line, long(wanted));
         if (header)
             level = B::SC_FOLDLEVELBASE + 1;
-        ++line;
-        start = end + 1;
     }
 }
 

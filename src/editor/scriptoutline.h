@@ -29,7 +29,7 @@ signals:
     void sectionsChanged(const QList<script::Section>& sections);
 
 private:
-    void setFoldLevels(const QByteArray& text);
+    void setFoldLevels(const QList<script::Section>& sections);
     void marginClicked(int position, int modifiers, int margin);
 
     CodeEditor& m_editor;

@@ -27,6 +27,7 @@ TEST(CodeEditor, TextCrossesInGbkOrUtf8AsDeclared)
     CodeEditor e;
     e.addTextGbk(g(kText));
     EXPECT_EQ(e.textUtf8(), u8(kText));
+    EXPECT_EQ(e.textViewUtf8(), u8(kText));
     EXPECT_EQ(e.textGbk(), g(kText));
     EXPECT_EQ(e.length(), long(u8(kText).size()));
     EXPECT_EQ(e.textRangeGbk(4, 13), g("你好abc"));
