@@ -270,6 +270,16 @@ QByteArray fromUtf8(const QByteArray& utf8Bytes)
 }
 
 
+qsizetype utf8PieceEnd(QByteArrayView utf8, qsizetype from, qsizetype bytes)
+{
+    qsizetype end = from + qMin(qMax<qsizetype>(bytes, 1), utf8.size() - from);
+    for (int back = 0; back < 3 && end < utf8.size() && end - 1 > from
+                       && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80;
+         ++back)
+        --end;
+    return end;
+}
+
 qsizetype wholeCharacters(const char* data, qsizetype size)
 {
     for (qsizetype i = size; i > 0; --i) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
@@ -38,6 +39,12 @@ inline constexpr qsizetype kTableDecodeFrom = 4096;
 
 // UTF-8 -> GBK, through UTF-16.
 QByteArray fromUtf8(const QByteArray& utf8Bytes);
+
+// Where a piece of `utf8` that starts at `from` and takes about `bytes` bytes ends: before the
+// first byte of a character, so each piece converts as it would within the whole. (Inside a run
+// of more than three bytes that are no UTF-8 the cut may fall anywhere; such bytes decode to
+// U+FFFD, which GBK lacks, whatever the cut.)
+qsizetype utf8PieceEnd(QByteArrayView utf8, qsizetype from, qsizetype bytes);
 
 // The length of the longest start of `data` that ends right after a byte below 0x40, 0 when
 // there is none. No GBK character goes on past such a byte (trail bytes start at 0x40; line

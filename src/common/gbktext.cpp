@@ -60,27 +60,37 @@ QByteArray replaceOnBoundaries(const QByteArray& text, const QByteArray& from,
 {
     int replaced = 0;
     QByteArray out;
-    if (from.isEmpty()) {
-        out = text;
-    } else {
-        out.reserve(text.size());
-        qsizetype pos = 0;
+    if (!from.isEmpty()) {
+        // Only a byte that can start a match is looked at closer; the text between matches is
+        // copied in runs.
+        const char first = from.at(0);
+        const char firstOther = ignoreCase && first >= 'a' && first <= 'z'   ? char(first - 'a' + 'A')
+                                : ignoreCase && first >= 'A' && first <= 'Z' ? char(first - 'A' + 'a')
+                                                                             : first;
+        const char* data = text.constData();
         const qsizetype n = text.size();
+        qsizetype copied = 0;  // the text before this is in `out`
+        qsizetype pos = 0;
         while (pos < n) {
-            if (matchesAt(text, pos, from, ignoreCase)) {
+            const char c = data[pos];
+            if ((c == first || c == firstOther) && matchesAt(text, pos, from, ignoreCase)) {
+                if (replaced == 0)
+                    out.reserve(n);
+                out.append(data + copied, pos - copied);
                 out.append(to);
                 pos += from.size();
+                copied = pos;
                 ++replaced;
                 continue;
             }
-            const qsizetype len = charLength(text, pos);
-            out.append(text.constData() + pos, len);
-            pos += len;
+            pos += charLength(text, pos);
         }
+        if (replaced > 0)
+            out.append(data + copied, n - copied);
     }
     if (count)
         *count = replaced;
-    return out;
+    return replaced > 0 ? out : text;
 }
 
 } // namespace

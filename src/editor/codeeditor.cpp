@@ -34,6 +34,10 @@ QAccessibleInterface* plainAccessible(const QString& className, QObject* object)
     return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::EditableText);
 }
 
+// A big text crosses the GBK interface a piece at a time, so it is never held whole in the other
+// encoding as well.
+constexpr qsizetype kConvertPieceBytes = 1 << 20;
+
 } // namespace
 
 // Which changes Scintilla reports follows whether an assistive technology listens: the
@@ -190,7 +194,20 @@ CodeEditor::DocHandle CodeEditor::document() const
 
 void CodeEditor::addTextGbk(const QByteArray& gbkText)
 {
-    addTextUtf8(gbk::toUtf8(gbkText));
+    QByteArray utf8;
+    for (qsizetype at = 0; at < gbkText.size();) {
+        // Cut after a byte below 0x40, where every character has ended; the rest goes whole.
+        qsizetype size = gbkText.size() - at;
+        if (size > kConvertPieceBytes) {
+            const qsizetype whole = gbk::wholeCharacters(gbkText.constData() + at, kConvertPieceBytes);
+            if (whole > 0)
+                size = whole;
+        }
+        gbk::toUtf8(gbkText.constData() + at, size, utf8);
+        if (!utf8.isEmpty())
+            SendScintilla(SCI_ADDTEXT, static_cast<unsigned long>(utf8.size()), utf8.constData());
+        at += size;
+    }
 }
 
 void CodeEditor::addTextUtf8(const QByteArray& utf8)
@@ -217,7 +234,22 @@ QByteArrayView CodeEditor::textViewUtf8() const
 
 QByteArray CodeEditor::textGbk(QList<qsizetype>* unencodable) const
 {
-    return gbk::encode(QString::fromUtf8(textUtf8()), unencodable);
+    const QByteArrayView utf8 = textViewUtf8();
+    QByteArray out;
+    out.reserve(utf8.size());  // no character takes more bytes in GBK than in UTF-8
+    QList<qsizetype> pieceUnencodable;
+    qsizetype units = 0;  // UTF-16 units before the piece
+    for (qsizetype at = 0; at < utf8.size();) {
+        const qsizetype end = gbk::utf8PieceEnd(utf8, at, kConvertPieceBytes);
+        const QString piece = QString::fromUtf8(utf8.sliced(at, end - at));
+        pieceUnencodable.clear();
+        out += gbk::encode(piece, unencodable ? &pieceUnencodable : nullptr);
+        for (const qsizetype index : pieceUnencodable)
+            unencodable->append(units + index);
+        units += piece.size();
+        at = end;
+    }
+    return out;
 }
 
 QByteArray CodeEditor::textRangeGbk(long start, long end) const

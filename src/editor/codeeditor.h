@@ -47,7 +47,8 @@ public:
     void setLexerProperty(const QByteArray& key, const QByteArray& value);  // SCI_SETPROPERTY
     void setTabWidth(int width);              // SCI_SETTABWIDTH
 
-    // Text in GBK, converted at this interface (SCI_ADDTEXT, SCI_GETTEXT, SCI_GETTEXTRANGE).
+    // Text in GBK, converted at this interface (SCI_ADDTEXT, SCI_GETCHARACTERPOINTER,
+    // SCI_GETTEXTRANGE).
     void addTextGbk(const QByteArray& gbkText);
     QByteArray textGbk(QList<qsizetype>* unencodable = nullptr) const;
     QByteArray textRangeGbk(long start, long end) const;

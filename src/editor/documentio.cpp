@@ -240,13 +240,7 @@ WriteResult WriteUtf8(const QString& path, QByteArrayView utf8)
     }
     QList<qsizetype> unencodable;
     for (qsizetype at = 0; at < utf8.size();) {
-        qsizetype end = qMin(at + kReadPieceBytes, utf8.size());
-        // The piece ends on a whole character. (Bytes that are no UTF-8 decode to U+FFFD,
-        // which GBK lacks, so such a text goes the whole-text way below whatever the cut.)
-        for (int back = 0; back < 3 && end < utf8.size() && end - 1 > at
-                           && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80;
-             ++back)
-            --end;
+        const qsizetype end = gbk::utf8PieceEnd(utf8, at, kReadPieceBytes);
         const QByteArray bytes = gbk::encode(QString::fromUtf8(utf8.sliced(at, end - at)), &unencodable);
         if (!unencodable.isEmpty()) {
             // Nothing is written; the whole text says which lines and which character.

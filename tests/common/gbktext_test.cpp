@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 QByteArray g(const char* utf8) { return gbk::lit(utf8); }
@@ -49,6 +51,57 @@ TEST(ReplaceAll, LeftToRightWithoutOverlap)
     EXPECT_EQ(count, 3);
     EXPECT_EQ(gbktext::AsciiUpper(g("give 物品")), g("GIVE 物品"));
     EXPECT_EQ(gbktext::AsciiLower(g("GIVE 物品")), g("give 物品"));
+}
+
+// The replacement a character at a time, as it reads: the reference the fast one must agree
+// with on any bytes.
+QByteArray replaceReference(const QByteArray& text, const QByteArray& from, const QByteArray& to,
+                            bool ignoreCase, int* count)
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    QByteArray out;
+    *count = 0;
+    qsizetype pos = 0;
+    while (pos < text.size()) {
+        bool match = !from.isEmpty() && pos + from.size() <= text.size();
+        for (qsizetype i = 0; match && i < from.size(); ++i)
+            match = ignoreCase ? lower(text[pos + i]) == lower(from[i]) : text[pos + i] == from[i];
+        if (match) {
+            out += to;
+            pos += from.size();
+            ++*count;
+            continue;
+        }
+        const qsizetype len = gbktext::charLength(text, pos);
+        out += text.mid(pos, len);
+        pos += len;
+    }
+    return out;
+}
+
+TEST(ReplaceAll, AgreesWithACharacterAtATimeOnAnyBytes)
+{
+    // Letters, letters as trail bytes (0x81 0x41), lead bytes, a lead byte at the end.
+    static const char kPool[] = "aAbB\x81\x41\x61\xd6\xd0\xc5\x5c\\ \r\n";
+    std::mt19937 random(11);
+    const auto some = [&](int most) {
+        QByteArray out;
+        const int size = int(random() % unsigned(most + 1));
+        for (int i = 0; i < size; ++i)
+            out += kPool[random() % (sizeof kPool - 1)];
+        return out;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        const QByteArray text = some(60), from = some(3), to = some(3);
+        for (const bool ignoreCase : {false, true}) {
+            int count = -1, expectedCount = -1;
+            const QByteArray expected = replaceReference(text, from, to, ignoreCase, &expectedCount);
+            const QByteArray got = ignoreCase ? gbktext::ReplaceAllIgnoreCase(text, from, to, &count)
+                                              : gbktext::ReplaceAll(text, from, to, &count);
+            ASSERT_EQ(got, expected) << text.toHex().constData() << " / " << from.toHex().constData();
+            ASSERT_EQ(count, expectedCount);
+        }
+    }
 }
 
 TEST(Gbk, RoundTripKeepsEveryByte)

@@ -52,6 +52,28 @@ TEST(CodeEditor, TextCrossesInGbkOrUtf8AsDeclared)
     EXPECT_EQ(bad, QList<qsizetype>{6}); // a character index, not a byte offset
 }
 
+// Megabytes of text cross in pieces; the pieces must join up exactly, and a character GBK
+// lacks far into the text is reported where it is in the whole text.
+TEST(CodeEditor, BigTextsCrossTheGbkInterfaceWhole)
+{
+    QByteArray gbkText;
+    while (gbkText.size() < 2 * 1024 * 1024 + 17)
+        gbkText += g("[@买东西]\r\nSAY 你好，勇士 \\ 臁\r\n") + QByteArray("\x80\xff\x81\x40");
+    CodeEditor e;
+    e.addTextGbk(gbkText);
+    EXPECT_TRUE(e.textUtf8() == gbk::toUtf8(gbkText));
+    EXPECT_TRUE(e.textGbk() == gbkText);
+
+    e.gotoPos(e.length());
+    e.addTextUtf8(u8("한\r\nSAY"));
+    QList<qsizetype> bad, expected;
+    const QByteArray gbkAfter = e.textGbk(&bad);
+    EXPECT_TRUE(gbkAfter == gbk::encode(QString::fromUtf8(e.textUtf8()), &expected));
+    EXPECT_EQ(bad, expected);
+    ASSERT_EQ(bad.size(), 1);
+    EXPECT_GT(bad.first(), 1024 * 1024);
+}
+
 TEST(CodeEditor, FindTextForwardAndBackward)
 {
     CodeEditor e;
