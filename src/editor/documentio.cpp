@@ -234,10 +234,8 @@ WriteResult WriteUtf8(const QString& path, QByteArrayView utf8)
 {
     WriteResult result;
     AtomicFileWriter writer(path);
-    if (!writer.open(&result.reason)) {
-        result.status = WriteResult::Status::Failed;
-        return result;
-    }
+    if (!writer.open())
+        return Write(path, QString::fromUtf8(utf8));  // says what Write says: which comes first
     QList<qsizetype> unencodable;
     for (qsizetype at = 0; at < utf8.size();) {
         const qsizetype end = gbk::utf8PieceEnd(utf8, at, kReadPieceBytes);

@@ -238,6 +238,10 @@ TEST(DocumentIo, FailedWriteIsReportedWithAReason)
         const documentio::WriteResult r = writer.write(dir.filePath(QStringLiteral("gone/a.txt")), QStringLiteral("x"));
         EXPECT_EQ(r.status, documentio::WriteResult::Status::Failed) << writer.name;
         EXPECT_FALSE(r.reason.isEmpty()) << writer.name;
+        // A character GBK lacks is what is said first, where the file cannot be written either.
+        const documentio::WriteResult both =
+            writer.write(dir.filePath(QStringLiteral("gone/a.txt")), QString::fromUtf8("한"));
+        EXPECT_EQ(both.status, documentio::WriteResult::Status::Unencodable) << writer.name;
     }
 }
 
