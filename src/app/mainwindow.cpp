@@ -9,6 +9,7 @@
 #include "app/splitterbar.h"
 #include "app/toolbar.h"
 #include "app/versionscontroller.h"
+#include "common/gbk.h"
 #include "common/platform.h"
 #include "common/u8.h"
 #include "editor/codeeditor.h"
@@ -142,6 +143,8 @@ void MainWindow::finishStart()
     SetUpEditor(*m_editor);
     m_workspace->OpenInTab(QString());
     m_features.versions->takeVersionPath();
+    // The first big script opened then finds its decoding table made.
+    gbk::prepareTableDecode();
     emit startedUp();
 }
 

@@ -270,6 +270,8 @@ QByteArray fromUtf8(const QByteArray& utf8Bytes)
 }
 
 
+void prepareTableDecode() { (void)pairTable(); }
+
 qsizetype utf8PieceEnd(QByteArrayView utf8, qsizetype from, qsizetype bytes)
 {
     qsizetype end = from + qMin(qMax<qsizetype>(bytes, 1), utf8.size() - from);

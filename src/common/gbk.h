@@ -36,6 +36,9 @@ void toUtf8(const char* data, qsizetype size, QByteArray& out);
 // iconv on first use, in about 2 ms), three times as fast as iconv; shorter texts go through
 // iconv itself. Either way the result is iconv's.
 inline constexpr qsizetype kTableDecodeFrom = 4096;
+// Makes that table now rather than for the first long text: for a moment when nothing waits,
+// such as right after the window's first paint.
+void prepareTableDecode();
 
 // UTF-8 -> GBK, through UTF-16.
 QByteArray fromUtf8(const QByteArray& utf8Bytes);
