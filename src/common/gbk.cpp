@@ -177,12 +177,18 @@ void toUtf8(const char* data, qsizetype size, QByteArray& out)
         return;
     }
     out.resize(qsizetype(gbkdecode::Utf8Room(size_t(size))));
-    char* begin = out.data();
+    out.resize(toUtf8(data, size, out.data()));
+}
+
+qsizetype toUtf8(const char* data, qsizetype size, char* out)
+{
+    if (size <= 0)
+        return 0;
     char* end = size >= kTableDecodeFrom
-                    ? toUtf8Fast(data, size_t(size), begin)
-                    : gbkdecode::Decode(converters().toUtf8, data, size_t(size), begin,
+                    ? toUtf8Fast(data, size_t(size), out)
+                    : gbkdecode::Decode(converters().toUtf8, data, size_t(size), out,
                                         gbkdecode::Utf8Room(size_t(size)), gbkdecode::WriteUtf8Escape);
-    out.resize(end - begin);
+    return end - out;
 }
 
 QString decode(const QByteArray& bytes)

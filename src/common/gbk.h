@@ -32,6 +32,9 @@ QByteArray toUtf8(const QByteArray& gbkBytes);
 // piece by piece. Decoding two pieces apart gives what decoding them as one gives when the
 // first ends where wholeCharacters() says.
 void toUtf8(const char* data, qsizetype size, QByteArray& out);
+// The same into `out`, which has room for three bytes for each byte of `size`; returns how
+// many it wrote.
+qsizetype toUtf8(const char* data, qsizetype size, char* out);
 // From this size on, toUtf8() writes the characters from a table of all of them (made from
 // iconv on first use, in about 2 ms), three times as fast as iconv; shorter texts go through
 // iconv itself. Either way the result is iconv's.

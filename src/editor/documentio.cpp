@@ -2,6 +2,7 @@
 
 #include "common/atomicfile.h"
 #include "common/bytecounts.h"
+#include "common/core/gbkdecode.h"
 #include "common/gbk.h"
 
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -16,21 +18,53 @@ namespace documentio {
 
 namespace {
 
+// Bytes from operator new, not initialised. The pieces of a big file take a few megabytes that
+// are touched for the first time, so they come from where the program's other large blocks
+// come from (on huge pages, in the workbench).
+class Buffer {
+public:
+    char* data() { return m_data.get(); }
+    const char* data() const { return m_data.get(); }
+
+    // Room for at least `bytes`, the first `keep` bytes kept; grows by half at least, so a
+    // buffer asked for a little more each time is not made again each time.
+    void reserve(qsizetype bytes, qsizetype keep = 0)
+    {
+        if (bytes <= m_capacity)
+            return;
+        const qsizetype capacity = qMax(bytes, m_capacity + m_capacity / 2);
+        std::unique_ptr<char[]> grown(new char[size_t(capacity)]);
+        if (keep > 0)
+            memcpy(grown.get(), m_data.get(), size_t(keep));
+        m_data = std::move(grown);
+        m_capacity = capacity;
+    }
+
+private:
+    std::unique_ptr<char[]> m_data;
+    qsizetype m_capacity = 0;
+};
+
+// One decoded piece: its UTF-8 is the first `size` bytes.
+struct Piece {
+    Buffer utf8;
+    qsizetype size = 0;
+};
+
 // The second reading of a file: its whole characters, piece after piece, decoded to UTF-8. The
 // bytes after a piece's last cut point wait at the front of the buffer for the next piece.
 class PieceDecoder {
 public:
-    PieceDecoder(QFile& file, QByteArray buffer, qsizetype pieceBytes)
+    PieceDecoder(QFile& file, Buffer buffer, qsizetype pieceBytes)
         : m_file(file), m_buffer(std::move(buffer)), m_pieceBytes(pieceBytes)
     {
     }
 
-    // Decodes the next piece into `utf8`; false once the text has ended or the file failed.
-    bool next(QByteArray& utf8)
+    // Decodes the next piece into `piece`; false once the text has ended or the file failed.
+    bool next(Piece& piece)
     {
         while (!m_end) {
-            if (m_buffer.size() < m_held + m_pieceBytes)
-                m_buffer.resize(m_held + m_pieceBytes);  // a piece without a cut point: read on
+            m_buffer.reserve(m_held + m_pieceBytes, m_held);  // a piece without a cut point: read on
             const qint64 got = m_file.read(m_buffer.data() + m_held, m_pieceBytes);
             if (got < 0) {
                 m_failed = m_end = true;
@@ -38,20 +72,21 @@ public:
             }
             qsizetype size = m_held + got;
             const auto* nul =
-                static_cast<const char*>(memchr(m_buffer.constData() + m_held, 0, size_t(got)));
+                static_cast<const char*>(memchr(m_buffer.data() + m_held, 0, size_t(got)));
             if (nul) {
-                size = nul - m_buffer.constData();
+                size = nul - m_buffer.data();
                 m_heldNul = true;
             }
             m_end = nul || got == 0;
-            const qsizetype whole = m_end ? size : gbk::wholeCharacters(m_buffer.constData(), size);
+            const qsizetype whole = m_end ? size : gbk::wholeCharacters(m_buffer.data(), size);
             if (whole > 0) {
-                gbk::toUtf8(m_buffer.constData(), whole, utf8);
-                m_lineEnds.add(utf8.constData(), utf8.size());
+                piece.utf8.reserve(qsizetype(gbkdecode::Utf8Room(size_t(whole))));
+                piece.size = gbk::toUtf8(m_buffer.data(), whole, piece.utf8.data());
+                m_lineEnds.add(piece.utf8.data(), piece.size);
             }
             m_held = size - whole;
             if (m_held > 0 && whole > 0)
-                memmove(m_buffer.data(), m_buffer.constData() + whole, size_t(m_held));
+                memmove(m_buffer.data(), m_buffer.data() + whole, size_t(m_held));
             if (whole > 0)
                 return true;
         }
@@ -64,7 +99,7 @@ public:
 
 private:
     QFile& m_file;
-    QByteArray m_buffer;
+    Buffer m_buffer;
     const qsizetype m_pieceBytes;
     qsizetype m_held = 0;
     bool m_end = false;
@@ -91,7 +126,7 @@ public:
     }
 
     // The next piece, or null after the last; the piece handed out before is done with.
-    const QByteArray* next()
+    const Piece* next()
     {
         std::unique_lock lock(m_mutex);
         if (m_holding) {
@@ -110,7 +145,7 @@ private:
     void decode(PieceDecoder& decoder)
     {
         for (;;) {
-            QByteArray* piece = nullptr;
+            Piece* piece = nullptr;
             {
                 std::unique_lock lock(m_mutex);
                 m_changed.wait(lock, [this] { return m_made - m_taken < 2 || m_stopped; });
@@ -134,7 +169,7 @@ private:
 
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    QByteArray m_pieces[2];
+    Piece m_pieces[2];
     quint64 m_made = 0;   // pieces decoded
     quint64 m_taken = 0;  // pieces the caller is done with
     bool m_holding = false;
@@ -155,7 +190,8 @@ ReadReport ReadUtf8(const QString& path, const Utf8Sink& sink, qsizetype pieceBy
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return report;
     pieceBytes = qMax<qsizetype>(pieceBytes, 1);
-    QByteArray buffer(pieceBytes, Qt::Uninitialized);
+    Buffer buffer;
+    buffer.reserve(pieceBytes);
 
     // First reading: how much UTF-8 the text up to a zero byte makes.
     gbk::Utf8Sizer sizer;
@@ -166,8 +202,8 @@ ReadReport ReadUtf8(const QString& path, const Utf8Sink& sink, qsizetype pieceBy
             return report;
         if (got == 0)
             break;
-        const auto* nul = static_cast<const char*>(memchr(buffer.constData(), 0, size_t(got)));
-        sizer.add(buffer.constData(), nul ? nul - buffer.constData() : got);
+        const auto* nul = static_cast<const char*>(memchr(buffer.data(), 0, size_t(got)));
+        sizer.add(buffer.data(), nul ? nul - buffer.data() : got);
         if (nul)
             break;
     }
@@ -181,13 +217,13 @@ ReadReport ReadUtf8(const QString& path, const Utf8Sink& sink, qsizetype pieceBy
     if (pieces > kPiecesReadInline) {
         PieceRelay relay(decoder);
         sink.reserve(sizer.size());
-        while (const QByteArray* piece = relay.next())
-            sink.append(piece->constData(), piece->size());
+        while (const Piece* piece = relay.next())
+            sink.append(piece->utf8.data(), piece->size);
     } else {
         sink.reserve(sizer.size());
-        QByteArray utf8;
-        while (decoder.next(utf8))
-            sink.append(utf8.constData(), utf8.size());
+        Piece piece;
+        while (decoder.next(piece))
+            sink.append(piece.utf8.data(), piece.size);
     }
     if (decoder.failed())
         return report;
