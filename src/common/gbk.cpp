@@ -19,11 +19,13 @@ struct Converters {
     iconv_t toUtf16 = iconv_open("UTF-16LE", "GBK");
     iconv_t toUtf8 = iconv_open("UTF-8", "GBK");
     iconv_t fromUtf16 = iconv_open("GBK", "UTF-16LE");
+    iconv_t fromUtf8 = iconv_open("GBK", "UTF-8");
     ~Converters()
     {
         iconv_close(toUtf16);
         iconv_close(toUtf8);
         iconv_close(fromUtf16);
+        iconv_close(fromUtf8);
     }
 };
 
@@ -277,6 +279,35 @@ QByteArray fromUtf8(const QByteArray& utf8Bytes)
 
 
 void prepareTableDecode() { (void)pairTable(); }
+
+bool fromUtf8Exact(QByteArrayView utf8, QByteArray& out)
+{
+    out.resize(utf8.size());  // no character takes more bytes in GBK than in UTF-8
+    if (utf8.isEmpty())
+        return true;
+    iconv_t cd = converters().fromUtf8;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char* in = const_cast<char*>(utf8.data());
+    size_t inLeft = size_t(utf8.size());
+    char* outPtr = out.data();
+    size_t outLeft = size_t(out.size());
+    while (inLeft > 0) {
+        if (iconv(cd, &in, &inLeft, &outPtr, &outLeft) != size_t(-1))
+            break;
+        // Only an escape character (U+F780..U+F7FF: EF 9E 80 .. EF 9F BF) goes on, as its byte.
+        const auto* at = reinterpret_cast<const unsigned char*>(in);
+        if (errno != EILSEQ || inLeft < 3 || at[0] != 0xEF || (at[1] != 0x9E && at[1] != 0x9F)
+            || (at[2] & 0xC0) != 0x80 || outLeft < 1)
+            return false;
+        *outPtr++ = char(0x80 | ((at[1] & 0x01) << 6) | (at[2] & 0x3F));
+        --outLeft;
+        in += 3;
+        inLeft -= 3;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+    out.resize(outPtr - out.data());
+    return true;
+}
 
 qsizetype utf8PieceEnd(QByteArrayView utf8, qsizetype from, qsizetype bytes)
 {

@@ -46,6 +46,11 @@ void prepareTableDecode();
 // UTF-8 -> GBK, through UTF-16.
 QByteArray fromUtf8(const QByteArray& utf8Bytes);
 
+// UTF-8 -> GBK straight, into `out` (its capacity reused), for text where every character has
+// a GBK form, escape characters included: then `out` holds what fromUtf8() gives and the result
+// is true. False as soon as a character has none or a byte is no UTF-8; `out` is then no text.
+bool fromUtf8Exact(QByteArrayView utf8, QByteArray& out);
+
 // Where a piece of `utf8` that starts at `from` and takes about `bytes` bytes ends: before the
 // first byte of a character, so each piece converts as it would within the whole. (Inside a run
 // of more than three bytes that are no UTF-8 the cut may fall anywhere; such bytes decode to

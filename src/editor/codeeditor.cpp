@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStringDecoder>
 
 namespace {
 
@@ -236,12 +237,21 @@ QByteArray CodeEditor::textGbk(QList<qsizetype>* unencodable) const
 {
     const QByteArrayView utf8 = textViewUtf8();
     QByteArray out;
+    if (gbk::fromUtf8Exact(utf8, out))
+        return out;  // every character has a GBK form
+    // Some character has none: piece by piece through UTF-16, which says where each is.
+    out.clear();
     out.reserve(utf8.size());  // no character takes more bytes in GBK than in UTF-8
     QList<qsizetype> pieceUnencodable;
     qsizetype units = 0;  // UTF-16 units before the piece
     for (qsizetype at = 0; at < utf8.size();) {
         const qsizetype end = gbk::utf8PieceEnd(utf8, at, kConvertPieceBytes);
-        const QString piece = QString::fromUtf8(utf8.sliced(at, end - at));
+        // A byte order mark is dropped at the start of the text only, as the whole text's
+        // QString::fromUtf8 drops it.
+        QStringDecoder decoder(QStringConverter::Utf8,
+                               at == 0 ? QStringConverter::Flag::Stateless
+                                       : QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+        const QString piece = decoder.decode(utf8.sliced(at, end - at));
         pieceUnencodable.clear();
         out += gbk::encode(piece, unencodable ? &pieceUnencodable : nullptr);
         for (const qsizetype index : pieceUnencodable)

@@ -272,11 +272,10 @@ WriteResult WriteUtf8(const QString& path, QByteArrayView utf8)
     AtomicFileWriter writer(path);
     if (!writer.open())
         return Write(path, QString::fromUtf8(utf8));  // says what Write says: which comes first
-    QList<qsizetype> unencodable;
+    QByteArray bytes;  // one buffer for every piece
     for (qsizetype at = 0; at < utf8.size();) {
         const qsizetype end = gbk::utf8PieceEnd(utf8, at, kReadPieceBytes);
-        const QByteArray bytes = gbk::encode(QString::fromUtf8(utf8.sliced(at, end - at)), &unencodable);
-        if (!unencodable.isEmpty()) {
+        if (!gbk::fromUtf8Exact(utf8.sliced(at, end - at), bytes)) {
             // Nothing is written; the whole text says which lines and which character.
             writer.discard();
             return Write(path, QString::fromUtf8(utf8));

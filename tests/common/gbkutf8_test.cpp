@@ -76,6 +76,10 @@ TEST(GbkUtf8, GivesWhatDecodingToTextGives)
         const QByteArray utf8 = gbk::toUtf8(bytes);
         ASSERT_EQ(utf8, viaQString(bytes)) << bytes.toHex().left(200).constData();
         ASSERT_EQ(gbk::fromUtf8(utf8), bytes) << bytes.toHex().left(200).constData();
+        // Straight back: every decoded text has a GBK form, stray bytes as their escapes.
+        QByteArray back = "old";
+        ASSERT_TRUE(gbk::fromUtf8Exact(utf8, back)) << bytes.toHex().left(200).constData();
+        ASSERT_EQ(back, bytes) << bytes.toHex().left(200).constData();
     }
 }
 
@@ -101,6 +105,28 @@ TEST(GbkUtf8, PiecesCutAfterWholeCharactersDecodeAsTheWhole)
     }
     EXPECT_EQ(gbk::wholeCharacters("\xd6\xd0\xdf\x40", 4), 0); // '@' (0x40) can be a trail byte
     EXPECT_EQ(gbk::wholeCharacters("ab?\xd6\xd0", 5), 3);
+}
+
+TEST(GbkUtf8, StraightEncodingRefusesWhatGbkCannotHold)
+{
+    const struct {
+        const char* name;
+        QByteArray utf8;
+    } refused[] = {
+        {"Hangul", QByteArray("ok \xed\x95\x9c")},
+        {"a character beyond U+FFFF", QByteArray("\xf0\x9f\x98\x80 ok")},
+        {"a byte that is no UTF-8", QByteArray("ab\x80")},
+        {"a character cut at the end", QByteArray("\xe4\xb8")},
+        {"an escape cut at the end", QByteArray("a\xef\x9e")},
+        {"a private character next to the escapes", QByteArray("\xef\x9d\xbf")},  // U+F77F
+    };
+    for (const auto& c : refused) {
+        QByteArray out;
+        EXPECT_FALSE(gbk::fromUtf8Exact(c.utf8, out)) << c.name;
+    }
+    QByteArray out;
+    EXPECT_TRUE(gbk::fromUtf8Exact(QByteArray(""), out));
+    EXPECT_TRUE(out.isEmpty());
 }
 
 TEST(GbkUtf8, BufferIsReusedAndReplaced)

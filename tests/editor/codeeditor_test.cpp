@@ -72,6 +72,15 @@ TEST(CodeEditor, BigTextsCrossTheGbkInterfaceWhole)
     EXPECT_EQ(bad, expected);
     ASSERT_EQ(bad.size(), 1);
     EXPECT_GT(bad.first(), 1024 * 1024);
+
+    // A byte order mark where a piece starts is a character like any other, GBK lacks it too.
+    CodeEditor marked;
+    marked.addTextUtf8(QByteArray(1024 * 1024, 'a') + "\xef\xbb\xbf" + u8("한"));
+    bad.clear();
+    expected.clear();
+    EXPECT_TRUE(marked.textGbk(&bad) == gbk::encode(QString::fromUtf8(marked.textUtf8()), &expected));
+    EXPECT_EQ(bad, expected);
+    EXPECT_EQ(bad.size(), 2);
 }
 
 TEST(CodeEditor, FindTextForwardAndBackward)

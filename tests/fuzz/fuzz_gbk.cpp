@@ -15,6 +15,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray utf8 = gbk::toUtf8(bytes);
     FUZZ_CHECK(utf8 == text.toUtf8());
     FUZZ_CHECK(gbk::fromUtf8(utf8) == bytes);
+    QByteArray straight;
+    FUZZ_CHECK(gbk::fromUtf8Exact(utf8, straight) && straight == bytes);
+    // The bytes taken as UTF-8: where straight GBK says yes, going through text agrees. (It
+    // says no to a leading byte order mark, which going through text drops.)
+    QList<qsizetype> lacking;
+    const QByteArray viaText = gbk::encode(QString::fromUtf8(bytes), &lacking);
+    if (gbk::fromUtf8Exact(bytes, straight))
+        FUZZ_CHECK(lacking.isEmpty() && straight == viaText);
+    else
+        FUZZ_CHECK(!lacking.isEmpty() || bytes.startsWith("\xef\xbb\xbf"));
     const qsizetype cut = gbk::wholeCharacters(bytes.constData(), bytes.size() / 2);
     QByteArray first, second;
     gbk::toUtf8(bytes.constData(), cut, first);
