@@ -1,5 +1,5 @@
 // Reading and writing script files for the document workspace. Files are GBK bytes; the
-// editor's text crosses as UTF-8 pieces when a file is opened and as QString when it is saved.
+// editor's text crosses as UTF-8 pieces both ways (other callers save a QString).
 // Reading keeps stray bytes, so a file opened and saved without edits comes back byte for byte;
 // writing is atomic and refuses text that GBK cannot hold instead of writing "?" in its place.
 #pragma once
