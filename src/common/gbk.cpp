@@ -274,7 +274,10 @@ QByteArray toUtf8(const QByteArray& gbkBytes)
 
 QByteArray fromUtf8(const QByteArray& utf8Bytes)
 {
-    return encode(QString::fromUtf8(utf8Bytes));
+    QByteArray out;
+    if (fromUtf8Exact(utf8Bytes, out))
+        return out;
+    return encode(QString::fromUtf8(utf8Bytes));  // writes '?' for what GBK lacks
 }
 
 

@@ -43,7 +43,8 @@ inline constexpr qsizetype kTableDecodeFrom = 4096;
 // such as right after the window's first paint.
 void prepareTableDecode();
 
-// UTF-8 -> GBK, through UTF-16.
+// UTF-8 -> GBK: straight when every character has a GBK form, else through UTF-16 as
+// encode() does.
 QByteArray fromUtf8(const QByteArray& utf8Bytes);
 
 // UTF-8 -> GBK straight, into `out` (its capacity reused), for text where every character has
