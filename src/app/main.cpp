@@ -2,6 +2,7 @@
 #include "app/firstpaint.h"
 #include "app/mainwindow.h"
 #include "app/qtplatform.h"
+#include "app/startheap.h"
 #include "app/startupwarmup.h"
 
 #include <QApplication>
@@ -10,6 +11,8 @@
 
 int main(int argc, char** argv)
 {
+    // The window is built and painted on huge pages of the heap.
+    startheap::prepare(4);
     // What the first paint needs that is no part of the window loads on another core meanwhile.
     StartupWarmUp warmUp;
     QApplication app(argc, argv);
@@ -25,6 +28,7 @@ int main(int argc, char** argv)
     AppServices services(platform, QDir::currentPath());
     // The window paints as soon as it can; what it does not need for that follows right after.
     MainWindow window(services, MainWindow::FinishStart::AfterFirstPaint);
+    QObject::connect(&window, &MainWindow::startedUp, [] { startheap::finish(); });
     AfterFirstPaint::quitIfAsked(&window);
     window.show();
     warmUp.finish();

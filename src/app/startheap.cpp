@@ -1,0 +1,97 @@
+#include "app/startheap.h"
+
+#include "app/largeblocks/largeblocks.h" // KORVANE_SANITIZED_BUILD
+
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace startheap {
+
+namespace {
+
+// glibc's defaults for the two thresholds changed here.
+constexpr int kDefaultMmapThreshold = 128 * 1024;
+constexpr int kDefaultTrimThreshold = 128 * 1024;
+// While the start-up runs: requests up to this size come from the heap, and the heap is not
+// given back to the system unless this much at its top is free.
+constexpr int kStartMmapThreshold = 32 * 1024 * 1024;
+constexpr int kStartTrimThreshold = 64 * 1024 * 1024;
+
+// malloc's chunk layout on 64-bit glibc: a chunk starts with two size words before the memory
+// it hands out, and chunk sizes are multiples of 16.
+constexpr std::uintptr_t kSizeWord = 8;
+// Where the top chunk starts, below the huge-page boundary once the skip is made.
+constexpr std::uintptr_t kTopHeader = 32;
+// The least room below the boundary for the skipping block; with less, the next boundary.
+constexpr std::uintptr_t kMinSkip = 128;
+
+void* g_skipped = nullptr;
+bool g_prepared = false;
+
+// Keeps the compiler from dropping a block that is never read or written.
+void keep(void* p) { asm volatile("" : : "r"(p) : "memory"); }
+
+} // namespace
+
+Range prepare(std::size_t hugePages)
+{
+#ifdef KORVANE_SANITIZED_BUILD
+    (void)hugePages;
+    return {};
+#else
+    if (g_prepared || hugePages == 0)
+        return {};
+    if (!mallopt(M_MMAP_THRESHOLD, kStartMmapThreshold) || !mallopt(M_TRIM_THRESHOLD, kStartTrimThreshold))
+        return {};
+    g_prepared = true;
+
+    // The heap's top chunk runs from `top` to the break; the next request is carved from it.
+    // Nothing in the range may be touched before it is marked: a page faulted in there would
+    // keep its 2 MB from becoming one huge page. malloc writes a chunk's header just before the
+    // chunk, and the top chunk's header after the last chunk carved, so the block that skips to
+    // the boundary ends kTopHeader bytes short of it, and the block that grows the heap ends
+    // past the range.
+    const auto brk = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    const std::uintptr_t top = brk - mallinfo2().keepcost;
+    std::uintptr_t begin = (top + kHugePage - 1) & ~(kHugePage - 1);
+    if (begin - top < kMinSkip)
+        begin += kHugePage;
+    const std::size_t size = hugePages * kHugePage;
+    g_skipped = std::malloc(begin - top - kTopHeader - kSizeWord);
+    keep(g_skipped);
+    void* room = std::malloc(size + kTopHeader);
+    keep(room);
+    // Anything else (the break could not move and malloc mapped the blocks, or its chunks lie
+    // otherwise than described above) leaves the layout as malloc made it, and marks nothing.
+    const bool laidOut = reinterpret_cast<std::uintptr_t>(g_skipped) == top + 2 * kSizeWord
+        && reinterpret_cast<std::uintptr_t>(room) == begin - kTopHeader + 2 * kSizeWord
+        && reinterpret_cast<std::uintptr_t>(sbrk(0)) >= begin + size + kTopHeader;
+    std::free(room);
+    if (!laidOut)
+        return {};
+    char* const start = reinterpret_cast<char*>(begin);
+    // Advice only: where the kernel offers no huge pages the heap keeps ordinary pages.
+    if (madvise(start, size, MADV_HUGEPAGE) != 0)
+        return {};
+    return {start, size};
+#endif
+}
+
+void finish()
+{
+#ifndef KORVANE_SANITIZED_BUILD
+    if (!g_prepared)
+        return;
+    mallopt(M_MMAP_THRESHOLD, kDefaultMmapThreshold);
+    mallopt(M_TRIM_THRESHOLD, kDefaultTrimThreshold);
+    std::free(g_skipped);
+    g_skipped = nullptr;
+    g_prepared = false;
+#endif
+}
+
+} // namespace startheap

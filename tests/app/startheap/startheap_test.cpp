@@ -1,0 +1,123 @@
+// The start-up's heap: the next requests of every size come from huge pages that nothing touched
+// before they were marked, until finish() gives malloc its own settings back.
+#include "app/startheap.h"
+
+#include "app/largeblocks/largeblocks.h" // KORVANE_SANITIZED_BUILD
+
+#include <gtest/gtest.h>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <QFile>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// The lines of /proc/self/smaps about the mapping that holds `p`.
+QList<QByteArray> mappingOf(const void* p)
+{
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    if (!smaps.open(QIODevice::ReadOnly))
+        return {};
+    const auto at = reinterpret_cast<std::uintptr_t>(p);
+    QList<QByteArray> lines;
+    bool inside = false;
+    for (const QByteArray& line : smaps.readAll().split('\n')) {
+        const qsizetype dash = line.indexOf('-');
+        const qsizetype space = line.indexOf(' ');
+        bool ok1 = false, ok2 = false;
+        const auto from = dash > 0 ? line.left(dash).toULongLong(&ok1, 16) : 0;
+        const auto to = space > dash ? line.mid(dash + 1, space - dash - 1).toULongLong(&ok2, 16) : 0;
+        if (ok1 && ok2) {
+            if (inside)
+                break;
+            inside = from <= at && at < to;
+        } else if (inside) {
+            lines.append(line);
+        }
+    }
+    return lines;
+}
+
+QByteArray field(const QList<QByteArray>& mapping, const QByteArray& name)
+{
+    for (const QByteArray& line : mapping)
+        if (line.startsWith(name + ':'))
+            return line.mid(name.size() + 1).trimmed();
+    return {};
+}
+
+bool hugePagesOnRequest()
+{
+    QFile mode(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
+    return mode.open(QIODevice::ReadOnly) && !mode.readAll().contains("[never]");
+}
+
+// Resident 4 KB pages of [begin, begin + size).
+std::size_t residentPages(const char* begin, std::size_t size)
+{
+    std::vector<unsigned char> pages(size / 4096);
+    if (mincore(const_cast<char*>(begin), size, pages.data()) != 0)
+        return SIZE_MAX;
+    std::size_t resident = 0;
+    for (unsigned char page : pages)
+        resident += page & 1;
+    return resident;
+}
+
+// Within the range, or the first block carved from it, whose memory starts just short of it.
+bool inside(const void* p, startheap::Range range)
+{
+    return range.begin - 16 <= static_cast<const char*>(p) && static_cast<const char*>(p) < range.begin + range.size;
+}
+
+class StartHeap : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+#ifdef KORVANE_SANITIZED_BUILD
+        GTEST_SKIP() << "sanitized build: the sanitizer's malloc is in place";
+#endif
+    }
+    void TearDown() override { startheap::finish(); }
+};
+
+} // namespace
+
+// One test: a process prepares its heap once, while its heap is fresh, as the workbench does
+// first thing in main().
+TEST_F(StartHeap, RequestsOfEverySizeComeFromHugePagesTouchedOnlyOnceMarkedUntilFinish)
+{
+    EXPECT_TRUE(startheap::prepare(0).empty());
+    const startheap::Range range = startheap::prepare(2);
+    ASSERT_FALSE(range.empty());
+    EXPECT_TRUE(startheap::prepare(1).empty()) << "a second preparation before finish()";
+    EXPECT_EQ(range.size, 2 * startheap::kHugePage);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(range.begin) % startheap::kHugePage, 0u);
+    // A page faulted in before the advice would keep its 2 MB on small pages.
+    EXPECT_EQ(residentPages(range.begin, range.size), 0u);
+    EXPECT_TRUE(field(mappingOf(range.begin), "VmFlags").split(' ').contains("hg"));
+
+    // A middling request, and one above malloc's usual threshold for a mapping of its own.
+    void* middling = std::malloc(200 << 10);
+    void* big = std::malloc(3 << 20);
+    EXPECT_TRUE(inside(middling, range));
+    EXPECT_TRUE(inside(big, range));
+    std::memset(big, 1, 3 << 20);
+    if (hugePagesOnRequest())
+        EXPECT_NE(field(mappingOf(range.begin), "AnonHugePages"), "0 kB");
+    std::free(big);
+
+    startheap::finish();
+    // A block of its own again, not the heap's.
+    const char* const heapEnd = static_cast<const char*>(sbrk(0));
+    void* again = std::malloc(3 << 20);
+    EXPECT_FALSE(range.begin <= static_cast<char*>(again) && static_cast<char*>(again) < heapEnd);
+    std::free(again);
+    std::free(middling);
+}
