@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QMainWindow>
+#include <QPixmap>
 #include <QStyle>
 
 namespace {
@@ -77,6 +78,13 @@ MainToolBar::MainToolBar(QMainWindow* window, ActionTable& actions) : QToolBar(w
     setIconSize(QSize(20, 20));
     setToolButtonStyle(Qt::ToolButtonIconOnly);
 
+    // The pictures come with loadIcons(), after the window's first paint. Until then each button
+    // holds a blank one of their size: a button without a picture would show its text instead,
+    // and the bar would change its width and layout once the pictures came.
+    QPixmap blank(iconSize());
+    blank.fill(Qt::transparent);
+    const QIcon placeholder(blank);
+
     const QList<Button>& list = buttons();
     int next = 0;
     for (int position = 0; position < kPositions; ++position) {
@@ -85,7 +93,7 @@ MainToolBar::MainToolBar(QMainWindow* window, ActionTable& actions) : QToolBar(w
             continue;
         }
         const Button& button = list.at(next++);
-        auto* action = new QAction(QString::fromUtf8(button.tip), window);
+        auto* action = new QAction(placeholder, QString::fromUtf8(button.tip), window);
         action->setToolTip(QString::fromUtf8(button.tip));
         if (button.ownAction) {
             action->setObjectName(QString::fromLatin1(button.id));

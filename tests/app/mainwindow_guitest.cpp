@@ -100,6 +100,13 @@ private slots:
         QCOMPARE(named<QComboBox>(window, "编辑_版本路径")->currentText(), u8("D:\\Mirserver"));
         QVERIFY(window.features().versions == nullptr);
         QVERIFY(window.action(ActionId::New)->icon().isNull());
+        // Meanwhile the toolbar's buttons hold blank pictures: they show no text and keep the
+        // size they have once the pictures come.
+        QList<QPair<QToolButton*, QSize>> buttons;
+        for (QToolButton* button : window.toolBar1()->findChildren<QToolButton*>())
+            if (button->defaultAction() && !button->defaultAction()->isSeparator())
+                buttons.append({button, button->sizeHint()});
+        QCOMPARE(buttons.size(), 18);
         // Nor what the first paint does not show: the editor, the documents and the views of
         // the hidden left pages come after it.
         QVERIFY(window.workspace() == nullptr);
@@ -113,6 +120,8 @@ private slots:
         QVERIFY(window.features().versions != nullptr);
         for (QAction* button : window.toolBar1()->actions())
             QVERIFY2(button->isSeparator() || !button->icon().isNull(), qPrintable(button->text()));
+        for (const auto& [button, before] : buttons)
+            QCOMPARE(button->sizeHint(), before);
         QCOMPARE(window.workspace()->count(), 1);
         QVERIFY(window.workspace()->document(1).untitled);
         // Painting again starts nothing a second time.
