@@ -1,4 +1,5 @@
 #include "app/appservices.h"
+#include "app/barstyle.h"
 #include "app/firstpaint.h"
 #include "app/mainwindow.h"
 #include "app/qtplatform.h"
@@ -17,6 +18,8 @@ int main(int argc, char** argv)
     StartupWarmUp warmUp;
     QApplication app(argc, argv);
     warmUp.applicationReady();
+    // The style Qt chose, with the bars' extension pictures read when first drawn.
+    QApplication::setStyle(new BarStyle(QApplication::style()->name()));
     QApplication::setApplicationName(QStringLiteral("korvane"));
     // Outside a desktop session Qt knows no icon theme; the toolbar's pictures come from this
     // one when it is installed, and from Qt's own standard icons when it is not.

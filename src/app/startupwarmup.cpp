@@ -92,11 +92,11 @@ void StartupWarmUp::run()
         if (!m_applicationReady)
             return;
     }
+    // Qt's font database with every font fontconfig knows: the window needs it first.
+    QFontDatabase::families();
     // The image format plugins: Qt offers a PNG to every plugin before its own reader, so
     // reading any loads them all. Loaded once, they serve the style's icons on the main thread.
     QBuffer nothing;
     QImageReader(&nothing, "png").canRead();
-    // Qt's font database with every font fontconfig knows.
-    QFontDatabase::families();
     startPoolThreads();
 }
