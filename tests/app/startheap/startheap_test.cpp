@@ -52,6 +52,26 @@ QByteArray field(const QList<QByteArray>& mapping, const QByteArray& name)
     return {};
 }
 
+// Whether `p` lies in malloc's heap, the mapping /proc/self/maps calls [heap].
+bool inHeap(const void* p)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return false;
+    const auto at = reinterpret_cast<std::uintptr_t>(p);
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const qsizetype dash = line.indexOf('-');
+        const qsizetype space = line.indexOf(' ');
+        if (dash <= 0 || space <= dash)
+            continue;
+        const auto from = line.left(dash).toULongLong(nullptr, 16);
+        const auto to = line.mid(dash + 1, space - dash - 1).toULongLong(nullptr, 16);
+        if (from <= at && at < to)
+            return line.trimmed().endsWith("[heap]");
+    }
+    return false;
+}
+
 bool hugePagesOnRequest()
 {
     QFile mode(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
@@ -112,12 +132,12 @@ TEST_F(StartHeap, RequestsOfEverySizeComeFromHugePagesTouchedOnlyOnceMarkedUntil
     if (hugePagesOnRequest())
         EXPECT_NE(field(mappingOf(range.begin), "AnonHugePages"), "0 kB");
     std::free(big);
+    std::free(middling);
 
     startheap::finish();
-    // A block of its own again, not the heap's.
-    const char* const heapEnd = static_cast<const char*>(sbrk(0));
-    void* again = std::malloc(3 << 20);
-    EXPECT_FALSE(range.begin <= static_cast<char*>(again) && static_cast<char*>(again) < heapEnd);
+    // A large block gets a mapping of its own again when the heap has no room for it; under
+    // the start-up's settings the heap would grow for it.
+    void* again = std::malloc(8 << 20);
+    EXPECT_FALSE(inHeap(again));
     std::free(again);
-    std::free(middling);
 }
