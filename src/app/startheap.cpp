@@ -13,13 +13,11 @@ namespace startheap {
 
 namespace {
 
-// glibc's defaults for the two thresholds changed here.
-constexpr int kDefaultMmapThreshold = 128 * 1024;
-constexpr int kDefaultTrimThreshold = 128 * 1024;
-// While the start-up runs: requests up to this size come from the heap, and the heap is not
-// given back to the system unless this much at its top is free.
-constexpr int kStartMmapThreshold = 32 * 1024 * 1024;
-constexpr int kStartTrimThreshold = 64 * 1024 * 1024;
+// glibc maps a request above its mmap threshold on its own (128 KB at first). When it frees such
+// a block it raises the threshold to the block's size, up to 32 MB, and the threshold for giving
+// the heap's top back to twice that. A block just under the limit, freed, raises both as far as
+// they go, as freeing any block that large would, and leaves malloc adjusting them as before.
+constexpr std::size_t kLargestFollowed = (std::size_t(32) << 20) - 2 * 4096;
 
 // malloc's chunk layout on 64-bit glibc: a chunk starts with two size words before the memory
 // it hands out, and chunk sizes are multiples of 16.
@@ -45,9 +43,10 @@ Range prepare(std::size_t hugePages)
 #else
     if (g_prepared || hugePages == 0)
         return {};
-    if (!mallopt(M_MMAP_THRESHOLD, kStartMmapThreshold) || !mallopt(M_TRIM_THRESHOLD, kStartTrimThreshold))
-        return {};
     g_prepared = true;
+    void* mapped = std::malloc(kLargestFollowed);
+    keep(mapped);
+    std::free(mapped);
 
     // The heap's top chunk runs from `top` to the break; the next request is carved from it.
     // Nothing in the range may be touched before it is marked: a page faulted in there would
@@ -86,8 +85,6 @@ void finish()
 #ifndef KORVANE_SANITIZED_BUILD
     if (!g_prepared)
         return;
-    mallopt(M_MMAP_THRESHOLD, kDefaultMmapThreshold);
-    mallopt(M_TRIM_THRESHOLD, kDefaultTrimThreshold);
     std::free(g_skipped);
     g_skipped = nullptr;
     g_prepared = false;

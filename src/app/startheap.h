@@ -3,18 +3,20 @@
 // Building and painting the window takes a few megabytes of malloc's main heap (the window's
 // objects, and the backing store's picture, which malloc would map on its own). Each 4 KB page
 // touched the first time costs a page fault, and on a virtual machine a fault costs 10-20 us:
-// some 900 of them came to about a sixth of the start-up. On 2 MB pages it is one fault for
+// some 850 of them came to about a sixth of the start-up. On 2 MB pages it is one fault for
 // 512 pages.
 //
 //     startheap::prepare(4);   // first thing in main()
 //     ...                       // build and paint the window
-//     startheap::finish();      // once started: malloc as before
+//     startheap::finish();      // once started
 //
-// prepare() moves the main heap's top to a huge-page boundary (the bytes skipped are held by a
-// block that is never touched, and freed by finish()), grows the heap by the given number of
-// huge pages, marks them for huge pages before anything touches them, and has malloc serve
-// requests of every size from the heap until finish(). Where the kernel offers no huge pages the advice is ignored and only the
-// layout changes. Sanitized builds, whose malloc is the sanitizer's, leave everything as it is.
+// prepare() raises malloc's thresholds as malloc itself does when it frees a large block, so
+// that requests of up to 32 MB come from the heap (as in any run once such a block was freed;
+// malloc goes on adjusting them). It then moves the main heap's top to a huge-page boundary (the
+// bytes skipped are held by a block that is never touched, and freed by finish()), grows the
+// heap by the given number of huge pages, and marks them for huge pages before anything touches
+// them. Where the kernel offers no huge pages the advice is ignored and only the layout changes.
+// Sanitized builds, whose malloc is the sanitizer's, leave everything as it is.
 #pragma once
 
 #include <cstddef>
@@ -34,8 +36,7 @@ struct Range {
 // and when called a second time before finish().
 Range prepare(std::size_t hugePages);
 
-// malloc's thresholds back to their defaults and the skipped bytes free again. Does nothing when
-// prepare() did nothing.
+// The skipped bytes free again. Does nothing when prepare() did nothing.
 void finish();
 
 } // namespace startheap

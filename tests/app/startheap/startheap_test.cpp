@@ -1,11 +1,12 @@
-// The start-up's heap: the next requests of every size come from huge pages that nothing touched
-// before they were marked, until finish() gives malloc its own settings back.
+// The start-up's heap: the next requests, large ones too, come from huge pages that nothing
+// touched before they were marked.
 #include "app/startheap.h"
 
 #include "app/largeblocks/largeblocks.h" // KORVANE_SANITIZED_BUILD
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -111,7 +112,7 @@ protected:
 
 // One test: a process prepares its heap once, while its heap is fresh, as the workbench does
 // first thing in main().
-TEST_F(StartHeap, RequestsOfEverySizeComeFromHugePagesTouchedOnlyOnceMarkedUntilFinish)
+TEST_F(StartHeap, LargeAndSmallRequestsComeFromHugePagesTouchedOnlyOnceMarked)
 {
     EXPECT_TRUE(startheap::prepare(0).empty());
     const startheap::Range range = startheap::prepare(2);
@@ -123,7 +124,8 @@ TEST_F(StartHeap, RequestsOfEverySizeComeFromHugePagesTouchedOnlyOnceMarkedUntil
     EXPECT_EQ(residentPages(range.begin, range.size), 0u);
     EXPECT_TRUE(field(mappingOf(range.begin), "VmFlags").split(' ').contains("hg"));
 
-    // A middling request, and one above malloc's usual threshold for a mapping of its own.
+    // A middling request, and one above the threshold malloc starts with for a mapping of its
+    // own.
     void* middling = std::malloc(200 << 10);
     void* big = std::malloc(3 << 20);
     EXPECT_TRUE(inside(middling, range));
@@ -134,10 +136,13 @@ TEST_F(StartHeap, RequestsOfEverySizeComeFromHugePagesTouchedOnlyOnceMarkedUntil
     std::free(big);
     std::free(middling);
 
+    // finish() gives back the block that skipped to the boundary...
+    const std::size_t inUse = mallinfo2().uordblks;
     startheap::finish();
-    // A large block gets a mapping of its own again when the heap has no room for it; under
-    // the start-up's settings the heap would grow for it.
-    void* again = std::malloc(8 << 20);
-    EXPECT_FALSE(inHeap(again));
-    std::free(again);
+    EXPECT_LT(mallinfo2().uordblks, inUse);
+    // ...and malloc keeps its own way: a block larger than any it serves from the heap still
+    // gets a mapping of its own.
+    void* huge = std::malloc(40 << 20);
+    EXPECT_FALSE(inHeap(huge));
+    std::free(huge);
 }
