@@ -8,7 +8,6 @@
 // icon is the base style's own.
 #pragma once
 
-#include <QPointer>
 #include <QProxyStyle>
 
 class BarStyle : public QProxyStyle {

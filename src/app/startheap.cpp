@@ -1,7 +1,5 @@
 #include "app/startheap.h"
 
-#include "app/largeblocks/largeblocks.h" // KORVANE_SANITIZED_BUILD
-
 #include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>

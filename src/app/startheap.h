@@ -19,11 +19,13 @@
 // Sanitized builds, whose malloc is the sanitizer's, leave everything as it is.
 #pragma once
 
+#include "app/largeblocks/largeblocks.h"
+
 #include <cstddef>
 
 namespace startheap {
 
-inline constexpr std::size_t kHugePage = std::size_t(2) << 20;
+inline constexpr std::size_t kHugePage = largeblocks::kHugePage;
 
 struct Range {
     char* begin = nullptr;

@@ -1,8 +1,6 @@
 // The start-up's heap: the next requests, large ones too, come from huge pages that nothing
 // touched before they were marked.
-#include "app/startheap.h"
-
-#include "app/largeblocks/largeblocks.h" // KORVANE_SANITIZED_BUILD
+#include "app/startheap.h" // and KORVANE_SANITIZED_BUILD
 
 #include <gtest/gtest.h>
 
