@@ -1,14 +1,13 @@
 // The program-wide operator new of the workbench: large requests on mappings of their own,
 // marked for huge pages and returned on delete; the rest as before.
 #include "app/largeblocks/largeblocks.h"
+#include "support/smaps.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <QFile>
-#include <QList>
 
 #include <cstdint>
 #include <cstring>
@@ -29,38 +28,11 @@ bool mapped(const void* p)
     return mincore(reinterpret_cast<void*>(page), 1, &resident) == 0;
 }
 
-// The "THPeligible" line of the mapping that holds `p` in /proc/self/smaps; -1 when the kernel
-// does not say.
+// The "THPeligible" line of the mapping that holds `p`; -1 when the kernel does not say.
 int hugePageEligible(const void* p)
 {
-    QFile smaps(QStringLiteral("/proc/self/smaps"));
-    if (!smaps.open(QIODevice::ReadOnly))
-        return -1;
-    const auto at = reinterpret_cast<std::uintptr_t>(p);
-    bool inside = false;
-    for (const QByteArray& line : smaps.readAll().split('\n')) {
-        const qsizetype dash = line.indexOf('-');
-        const qsizetype space = line.indexOf(' ');
-        if (dash > 0 && space > dash && line.at(0) != 'T') {
-            bool ok1 = false, ok2 = false;
-            const auto from = line.left(dash).toULongLong(&ok1, 16);
-            const auto to = line.mid(dash + 1, space - dash - 1).toULongLong(&ok2, 16);
-            if (ok1 && ok2)
-                inside = from <= at && at < to;
-        } else if (inside && line.startsWith("THPeligible:")) {
-            return line.mid(12).trimmed().toInt();
-        }
-    }
-    return -1;
-}
-
-bool hugePagesOnRequest()
-{
-    QFile mode(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
-    if (!mode.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray text = mode.readAll();
-    return text.contains("[madvise]") || text.contains("[always]");
+    const QByteArray value = smaps::field(smaps::mappingOf(p), "THPeligible");
+    return value.isEmpty() ? -1 : value.toInt();
 }
 
 class LargeBlocks : public ::testing::Test {
@@ -107,7 +79,7 @@ TEST_F(LargeBlocks, LargeRequestsGetTheirOwnHugePageMappingAndGiveItBack)
             // The whole request is usable, to its last byte.
             std::memset(p, 0x5a, c.bytes);
             EXPECT_EQ(p[c.bytes - 1], 0x5a);
-            if (hugePagesOnRequest()) {
+            if (smaps::hugePagesOnRequest()) {
                 const int eligible = hugePageEligible(p);
                 if (eligible >= 0)
                     EXPECT_EQ(eligible, 1);

@@ -1,6 +1,7 @@
 // The start-up's heap: the next requests, large ones too, come from huge pages that nothing
 // touched before they were marked.
 #include "app/startheap.h" // and KORVANE_SANITIZED_BUILD
+#include "support/smaps.h"
 
 #include <gtest/gtest.h>
 
@@ -16,40 +17,6 @@
 #include <vector>
 
 namespace {
-
-// The lines of /proc/self/smaps about the mapping that holds `p`.
-QList<QByteArray> mappingOf(const void* p)
-{
-    QFile smaps(QStringLiteral("/proc/self/smaps"));
-    if (!smaps.open(QIODevice::ReadOnly))
-        return {};
-    const auto at = reinterpret_cast<std::uintptr_t>(p);
-    QList<QByteArray> lines;
-    bool inside = false;
-    for (const QByteArray& line : smaps.readAll().split('\n')) {
-        const qsizetype dash = line.indexOf('-');
-        const qsizetype space = line.indexOf(' ');
-        bool ok1 = false, ok2 = false;
-        const auto from = dash > 0 ? line.left(dash).toULongLong(&ok1, 16) : 0;
-        const auto to = space > dash ? line.mid(dash + 1, space - dash - 1).toULongLong(&ok2, 16) : 0;
-        if (ok1 && ok2) {
-            if (inside)
-                break;
-            inside = from <= at && at < to;
-        } else if (inside) {
-            lines.append(line);
-        }
-    }
-    return lines;
-}
-
-QByteArray field(const QList<QByteArray>& mapping, const QByteArray& name)
-{
-    for (const QByteArray& line : mapping)
-        if (line.startsWith(name + ':'))
-            return line.mid(name.size() + 1).trimmed();
-    return {};
-}
 
 // Whether `p` lies in malloc's heap, the mapping /proc/self/maps calls [heap].
 bool inHeap(const void* p)
@@ -69,12 +36,6 @@ bool inHeap(const void* p)
             return line.trimmed().endsWith("[heap]");
     }
     return false;
-}
-
-bool hugePagesOnRequest()
-{
-    QFile mode(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
-    return mode.open(QIODevice::ReadOnly) && !mode.readAll().contains("[never]");
 }
 
 // Resident 4 KB pages of [begin, begin + size).
@@ -120,7 +81,7 @@ TEST_F(StartHeap, LargeAndSmallRequestsComeFromHugePagesTouchedOnlyOnceMarked)
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(range.begin) % startheap::kHugePage, 0u);
     // A page faulted in before the advice would keep its 2 MB on small pages.
     EXPECT_EQ(residentPages(range.begin, range.size), 0u);
-    EXPECT_TRUE(field(mappingOf(range.begin), "VmFlags").split(' ').contains("hg"));
+    EXPECT_TRUE(smaps::field(smaps::mappingOf(range.begin), "VmFlags").split(' ').contains("hg"));
 
     // A middling request, and one above the threshold malloc starts with for a mapping of its
     // own.
@@ -129,8 +90,8 @@ TEST_F(StartHeap, LargeAndSmallRequestsComeFromHugePagesTouchedOnlyOnceMarked)
     EXPECT_TRUE(inside(middling, range));
     EXPECT_TRUE(inside(big, range));
     std::memset(big, 1, 3 << 20);
-    if (hugePagesOnRequest())
-        EXPECT_NE(field(mappingOf(range.begin), "AnonHugePages"), "0 kB");
+    if (smaps::hugePagesOnRequest())
+        EXPECT_NE(smaps::field(smaps::mappingOf(range.begin), "AnonHugePages"), "0 kB");
     std::free(big);
     std::free(middling);
 
