@@ -3,6 +3,7 @@
 #include "app/firstpaint.h"
 #include "app/mainwindow.h"
 #include "app/qtplatform.h"
+#include "app/serialfills.h"
 #include "app/startheap.h"
 #include "app/startupwarmup.h"
 
@@ -31,8 +32,13 @@ int main(int argc, char** argv)
     AppServices services(platform, QDir::currentPath());
     // The window paints as soon as it can; what it does not need for that follows right after.
     MainWindow window(services, MainWindow::FinishStart::AfterFirstPaint);
-    QObject::connect(&window, &MainWindow::startedUp, [] { startheap::finish(); });
+    QObject::connect(&window, &MainWindow::startedUp, [] {
+        startheap::finish();
+        serialfills::end();
+    });
     AfterFirstPaint::quitIfAsked(&window);
+    // The first frame's fills stay on this thread: handing them to the pool costs more than they do.
+    serialfills::begin();
     window.show();
     warmUp.finish();
     return app.exec();

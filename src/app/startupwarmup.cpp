@@ -3,12 +3,8 @@
 #include <QBuffer>
 #include <QFontDatabase>
 #include <QImageReader>
-#include <QSemaphore>
-#include <QThreadPool>
 
 #include <dlfcn.h>
-
-#include <memory>
 
 namespace {
 
@@ -26,29 +22,6 @@ void loadFontConfiguration()
     dlclose(fontconfig); // the reference taken above
 }
 
-// Starts every thread of Qt's global pool. The first paint spreads its large fills over the
-// pool; started here, the threads wait for that work instead of being made during the paint.
-void startPoolThreads()
-{
-    QThreadPool* pool = QThreadPool::globalInstance();
-    const int count = pool->maxThreadCount();
-    // Each task waits until all have started, so the pool makes a thread for each. The tasks
-    // own the semaphores: a task the pool starts late finds them still there.
-    struct Gate {
-        QSemaphore started;
-        QSemaphore open;
-    };
-    auto gate = std::make_shared<Gate>();
-    for (int i = 0; i < count; ++i) {
-        pool->start([gate] {
-            gate->started.release();
-            gate->open.acquire();
-        });
-    }
-    gate->started.tryAcquire(count, 1000);
-    gate->open.release(count);
-}
-
 } // namespace
 
 StartupWarmUp::StartupWarmUp() : m_thread([this] { run(); }) {}
@@ -57,8 +30,6 @@ StartupWarmUp::~StartupWarmUp() { finish(); }
 
 void StartupWarmUp::applicationReady()
 {
-    // Made here, on the main thread, which the pool then belongs to.
-    QThreadPool::globalInstance();
     std::lock_guard lock(m_mutex);
     m_applicationReady = true;
     m_changed.notify_all();
@@ -98,5 +69,4 @@ void StartupWarmUp::run()
     // reading any loads them all. Loaded once, they serve the style's icons on the main thread.
     QBuffer nothing;
     QImageReader(&nothing, "png").canRead();
-    startPoolThreads();
 }

@@ -2,9 +2,8 @@
 // window, done on another core while the main thread builds the application and the window.
 //
 // The font configuration (fontconfig reads and parses some eighty files), Qt's font database,
-// the image format plugins (the style's first standard icon loads every one of them), the
-// threads of Qt's global pool (the first paint spreads its large fills over them) and the GBK
-// converters that config.dat is read with are process-wide, and each is guarded for use
+// the image format plugins (the style's first standard icon loads every one of them) and the
+// GBK converters that config.dat is read with are process-wide, and each is guarded for use
 // from any thread: whichever thread comes first does the work and the other finds it done, or
 // waits for it on the library's own lock. Nothing here changes what is drawn or read, only
 // where the work runs. Font engines and glyphs stay each thread's own, so they are not made

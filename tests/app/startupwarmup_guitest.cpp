@@ -6,15 +6,12 @@
 #include "common/u8.h"
 
 #include <QBuffer>
-#include <QDir>
-#include <QFile>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
 #include <QTest>
-#include <QThreadPool>
 
 class StartupWarmUpTest : public QObject {
     Q_OBJECT
@@ -62,16 +59,6 @@ private slots:
 
         QCOMPARE(gbk::decode(QByteArray("\xD6\xD0\xCE\xC4")), u8("中文"));
         QCOMPARE(gbk::encode(u8("中文")), QByteArray("\xD6\xD0\xCE\xC4"));
-
-        // Every thread of Qt's global pool is there, idle, for the first paint's fills.
-        int pooled = 0;
-        for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            QFile name(QStringLiteral("/proc/self/task/%1/comm").arg(task));
-            if (name.open(QIODevice::ReadOnly) && name.readAll().startsWith("Thread (pooled)"))
-                ++pooled;
-        }
-        QCOMPARE(pooled, QThreadPool::globalInstance()->maxThreadCount());
-        QCOMPARE(QThreadPool::globalInstance()->activeThreadCount(), 0);
     }
 };
 
