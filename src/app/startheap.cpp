@@ -9,6 +9,8 @@
 
 namespace startheap {
 
+// Sanitized builds leave malloc alone: none of this is used there.
+#ifndef KORVANE_SANITIZED_BUILD
 namespace {
 
 // glibc maps a request above its mmap threshold on its own (128 KB at first). When it frees such
@@ -32,6 +34,7 @@ bool g_prepared = false;
 void keep(void* p) { asm volatile("" : : "r"(p) : "memory"); }
 
 } // namespace
+#endif
 
 Range prepare(std::size_t hugePages)
 {
