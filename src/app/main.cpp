@@ -31,6 +31,7 @@ int main(int argc, char** argv)
     // The services of the run, built once; the window hands them to each feature.
     AppServices services(platform, QDir::currentPath());
     // The window paints as soon as it can; what it does not need for that follows right after.
+    warmUp.waitForFontConfiguration();
     MainWindow window(services, MainWindow::FinishStart::AfterFirstPaint);
     QObject::connect(&window, &MainWindow::startedUp, [] {
         startheap::finish();

@@ -35,6 +35,12 @@ void StartupWarmUp::applicationReady()
     m_changed.notify_all();
 }
 
+void StartupWarmUp::waitForFontConfiguration()
+{
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_fontConfigurationLoaded || !m_thread.joinable(); });
+}
+
 void StartupWarmUp::finish()
 {
     {
@@ -54,6 +60,11 @@ void StartupWarmUp::finish()
 void StartupWarmUp::run()
 {
     loadFontConfiguration();
+    {
+        std::lock_guard lock(m_mutex);
+        m_fontConfigurationLoaded = true;
+        m_changed.notify_all();
+    }
     // The GBK conversion modules, loaded on first use; config.dat is read with them.
     m_gbkToUtf16 = iconv_open("UTF-16LE", "GBK");
     m_utf16ToGbk = iconv_open("GBK", "UTF-16LE");

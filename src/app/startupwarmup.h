@@ -12,6 +12,7 @@
 //     StartupWarmUp warmUp;         // first thing in main(): the font configuration starts
 //     QApplication app(argc, argv);
 //     warmUp.applicationReady();    // the parts that need Qt may follow
+//     warmUp.waitForFontConfiguration();  // before the first text is measured
 //     ...                           // build and show the window
 //     warmUp.finish();              // before the event loop; waits if it is still busy
 #pragma once
@@ -33,6 +34,11 @@ public:
     // The QApplication exists. Without this call (an early return) the thread stops after the
     // part that needs no Qt.
     void applicationReady();
+    // Returns once fontconfig's configuration is loaded (at once when the thread is past it, or
+    // when Qt does not run on fontconfig). Called before the first text is measured: fontconfig
+    // does not wait for a load in progress, it starts one of its own, and a second load of the
+    // same files on the main thread takes longer than waiting for the first.
+    void waitForFontConfiguration();
     // Waits for the thread and lets go of what it kept open. Must come before the QApplication
     // is destroyed.
     void finish();
@@ -43,6 +49,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     bool m_applicationReady = false;
+    bool m_fontConfigurationLoaded = false;
     bool m_finishing = false;
     // Opened on the thread, closed by finish(): while they are open the conversion modules stay
     // loaded for the main thread's own converters.

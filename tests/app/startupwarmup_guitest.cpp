@@ -19,7 +19,8 @@ class StartupWarmUpTest : public QObject {
 private slots:
     // A start-up that ends early, before or without the application, and one that finishes
     // twice: none of them may leave the thread waiting (the test would hang) or close a
-    // converter twice.
+    // converter twice. Waiting for the font configuration returns before the application
+    // exists, and after the thread has ended.
     void everyWayOutEndsTheThread()
     {
         { StartupWarmUp warmUp; }
@@ -33,7 +34,18 @@ private slots:
         }
         {
             StartupWarmUp warmUp;
+            warmUp.waitForFontConfiguration();
+            warmUp.waitForFontConfiguration();
+        }
+        {
+            StartupWarmUp warmUp;
+            warmUp.finish();
+            warmUp.waitForFontConfiguration();
+        }
+        {
+            StartupWarmUp warmUp;
             warmUp.applicationReady();
+            warmUp.waitForFontConfiguration();
             warmUp.finish();
             warmUp.finish();
         }
