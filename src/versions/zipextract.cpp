@@ -17,7 +17,10 @@
 #include <unzip.h>
 #include <zlib.h>
 
+#include <dlfcn.h>
+
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace versions::detail {
@@ -56,6 +59,65 @@ constexpr unsigned kUnixSymLink = 0120000;
 constexpr unsigned kDosDirectory = 0x10;
 constexpr int kStored = 0;
 constexpr int kDeflated = 8;
+
+// minizip and libdeflate, opened with the first archive instead of with the workbench: most
+// runs read none, and every library loaded at start-up delays the first window. The build
+// passes the names the libraries were linked under (KORVANE_MINIZIP_SONAME,
+// KORVANE_LIBDEFLATE_SONAME).
+struct ZipLibraries {
+    decltype(&::unzOpen64) open = nullptr;
+    decltype(&::unzClose) close = nullptr;
+    decltype(&::unzGoToFirstFile) goToFirstFile = nullptr;
+    decltype(&::unzGoToNextFile) goToNextFile = nullptr;
+    decltype(&::unzGetCurrentFileInfo64) currentFileInfo = nullptr;
+    decltype(&::unzOpenCurrentFile2) openCurrentFile = nullptr;
+    decltype(&::unzGetCurrentFileZStreamPos64) currentDataOffset = nullptr;
+    decltype(&::unzCloseCurrentFile) closeCurrentFile = nullptr;
+    decltype(&::libdeflate_alloc_decompressor) allocDecompressor = nullptr;
+    decltype(&::libdeflate_free_decompressor) freeDecompressor = nullptr;
+    decltype(&::libdeflate_deflate_decompress) inflate = nullptr;
+    decltype(&::libdeflate_crc32) crc32 = nullptr;
+    // Why they cannot be used; empty when every function was found.
+    QString error;
+};
+
+const ZipLibraries& zipLibraries()
+{
+    static const ZipLibraries libraries = [] {
+        ZipLibraries z;
+        // Kept open for the rest of the run.
+        void* minizip = dlopen(KORVANE_MINIZIP_SONAME, RTLD_NOW | RTLD_LOCAL);
+        void* deflate = dlopen(KORVANE_LIBDEFLATE_SONAME, RTLD_NOW | RTLD_LOCAL);
+        if (!minizip || !deflate) {
+            z.error = u8("无法载入解压所需的库 %1")
+                          .arg(QLatin1String(!minizip ? KORVANE_MINIZIP_SONAME : KORVANE_LIBDEFLATE_SONAME));
+            return z;
+        }
+        bool found = true;
+        auto look = [&found](void* library, auto& function, const char* name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
+            if (!function)
+                found = false;
+        };
+        look(minizip, z.open, "unzOpen64");
+        look(minizip, z.close, "unzClose");
+        look(minizip, z.goToFirstFile, "unzGoToFirstFile");
+        look(minizip, z.goToNextFile, "unzGoToNextFile");
+        look(minizip, z.currentFileInfo, "unzGetCurrentFileInfo64");
+        look(minizip, z.openCurrentFile, "unzOpenCurrentFile2");
+        look(minizip, z.currentDataOffset, "unzGetCurrentFileZStreamPos64");
+        look(minizip, z.closeCurrentFile, "unzCloseCurrentFile");
+        look(deflate, z.allocDecompressor, "libdeflate_alloc_decompressor");
+        look(deflate, z.freeDecompressor, "libdeflate_free_decompressor");
+        look(deflate, z.inflate, "libdeflate_deflate_decompress");
+        look(deflate, z.crc32, "libdeflate_crc32");
+        if (!found)
+            z.error = u8("解压所需的库 %1 或 %2 不完整")
+                          .arg(QStringLiteral(KORVANE_MINIZIP_SONAME), QStringLiteral(KORVANE_LIBDEFLATE_SONAME));
+        return z;
+    }();
+    return libraries;
+}
 
 // Written and counted in pieces of this size, so a big file shows progress and can be cancelled.
 constexpr qint64 kWritePiece = qint64(4) << 20;
@@ -189,10 +251,11 @@ std::vector<RawEntry> readDirectory(unzFile zip, const Archive& archive, QString
 {
     std::vector<RawEntry> entries;
     std::vector<char> nameBuffer(65536);
-    int rc = unzGoToFirstFile(zip);
+    const ZipLibraries& z = zipLibraries();
+    int rc = z.goToFirstFile(zip);
     while (rc == UNZ_OK) {
         RawEntry entry;
-        rc = unzGetCurrentFileInfo64(zip, &entry.info, nameBuffer.data(), uLong(nameBuffer.size()),
+        rc = z.currentFileInfo(zip, &entry.info, nameBuffer.data(), uLong(nameBuffer.size()),
                                      nullptr, 0, nullptr, 0);
         if (rc != UNZ_OK)
             break;
@@ -201,17 +264,17 @@ std::vector<RawEntry> readDirectory(unzFile zip, const Archive& archive, QString
         entry.name = (entry.info.flag & kFlagUtf8) ? QString::fromUtf8(rawName) : gbk::decode(rawName);
 
         int method = 0, level = 0;
-        const int opened = unzOpenCurrentFile2(zip, &method, &level, 1);
+        const int opened = z.openCurrentFile(zip, &method, &level, 1);
         if (opened == UNZ_OK) {
-            entry.dataOffset = qint64(unzGetCurrentFileZStreamPos64(zip));
-            unzCloseCurrentFile(zip);
+            entry.dataOffset = qint64(z.currentDataOffset(zip));
+            z.closeCurrentFile(zip);
         } else {
             entry.refusal = describeUnzError(opened);
         }
         if (entry.refusal.isEmpty() && entry.dataOffset + qint64(entry.info.compressed_size) > archive.size)
             entry.refusal = u8("数据不完整，压缩包可能被截断");
         entries.push_back(std::move(entry));
-        rc = unzGoToNextFile(zip);
+        rc = z.goToNextFile(zip);
     }
     if (rc != UNZ_END_OF_LIST_OF_FILE)
         *directoryError = u8("压缩包目录已损坏，其后的条目无法读取");
@@ -280,16 +343,21 @@ void listArchive(const QString& archivePath, const QString& target, Archive& arc
         control.fail(u8("无法打开压缩包 %1：%2").arg(archivePath, archive.file.errorString()));
         return;
     }
+    const ZipLibraries& z = zipLibraries();
+    if (!z.error.isEmpty()) {
+        control.fail(z.error);
+        return;
+    }
     archive.size = archive.file.size();
     archive.data = archive.size > 0 ? archive.file.map(0, archive.size) : nullptr;
-    unzFile zip = archive.data ? unzOpen64(QFile::encodeName(archivePath).constData()) : nullptr;
+    unzFile zip = archive.data ? z.open(QFile::encodeName(archivePath).constData()) : nullptr;
     if (!zip) {
         control.fail(u8("压缩包 %1 不完整或已损坏，无法读取").arg(archivePath));
         return;
     }
     QString directoryError;
     std::vector<RawEntry> entries = readDirectory(zip, archive, &directoryError);
-    unzClose(zip);
+    z.close(zip);
 
     if (!EnsureDirectory(target)) {
         control.fail(u8("无法建立文件夹 %1").arg(target));
@@ -348,13 +416,13 @@ bool writePieces(AtomicFileWriter& out, const char* data, qint64 size, JobContro
 }
 
 struct DecompressorDeleter {
-    void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+    void operator()(libdeflate_decompressor* d) const { zipLibraries().freeDecompressor(d); }
 };
 
 libdeflate_decompressor* threadDecompressor()
 {
     thread_local std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> decompressor(
-        libdeflate_alloc_decompressor());
+        zipLibraries().allocDecompressor());
     return decompressor.get();
 }
 
@@ -373,7 +441,7 @@ QString writeWhole(const EntryPlan& plan, const uchar* in, AtomicFileWriter& out
         // Left uninitialised: the inflation fills every byte or the entry is refused.
         buffer.reset(new char[size_t(qMax<qint64>(plan.size, 1))]);
         size_t actual = 0;
-        const libdeflate_result rc = libdeflate_deflate_decompress(
+        const libdeflate_result rc = zipLibraries().inflate(
             threadDecompressor(), in, size_t(plan.compressedSize), buffer.get(), size_t(plan.size), &actual);
         if (rc != LIBDEFLATE_SUCCESS || actual != size_t(plan.size))
             return damaged();
@@ -381,7 +449,7 @@ QString writeWhole(const EntryPlan& plan, const uchar* in, AtomicFileWriter& out
     } else if (plan.compressedSize != plan.size) {
         return damaged();
     }
-    if (libdeflate_crc32(0, bytes, size_t(plan.size)) != plan.crc)
+    if (zipLibraries().crc32(0, bytes, size_t(plan.size)) != plan.crc)
         return damaged();
     if (!writePieces(out, bytes, plan.size, control))
         return control.cancelled() ? QString() : u8("写入失败：") + out.errorText();
