@@ -23,11 +23,20 @@ qint64 systemWrite(int fd, const char* data, qint64 size)
 
 std::atomic<WriteFunction> g_write{&systemWrite};
 
+int systemFlush(int fd) { return ::fsync(fd); }
+
+std::atomic<FlushFunction> g_flush{&systemFlush};
+
 } // namespace
 
 void SetWriteFunctionForTests(WriteFunction function)
 {
     g_write.store(function ? function : &systemWrite);
+}
+
+void SetFlushFunctionForTests(FlushFunction function)
+{
+    g_flush.store(function ? function : &systemFlush);
 }
 
 } // namespace atomicfile
@@ -94,6 +103,8 @@ struct AtomicFileWriter::Impl {
     QString path;
     QString target;     // the file the rename replaces (links followed)
     QString temporary;  // empty when there is none
+    AtomicFileWriter::NewFile newFile = AtomicFileWriter::NewFile::Flushed;
+    bool replacing = false; // the target existed when the temporary file was made
     int fd = -1;
     int error = 0;      // errno of the first failure
     QString reason;
@@ -123,7 +134,7 @@ struct AtomicFileWriter::Impl {
     bool createTemporary()
     {
         struct stat old;
-        const bool replacing = ::stat(encoded(target).constData(), &old) == 0;
+        replacing = ::stat(encoded(target).constData(), &old) == 0;
         if (replacing && S_ISDIR(old.st_mode))
             return fail(EISDIR);
         // A new file gets 0666 less the umask, as any created file; a replaced file gets its
@@ -175,18 +186,25 @@ struct AtomicFileWriter::Impl {
         return fail(EEXIST);
     }
 
+    // Gives the unnamed file the name `path`; false with errno set when it cannot (EEXIST when
+    // the name is taken).
+    bool link(const QString& path) const
+    {
+        const QByteArray name = encoded(path);
+        if (::linkat(fd, "", AT_FDCWD, name.constData(), AT_EMPTY_PATH) == 0)
+            return true;
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+        return ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0;
+    }
+
     // Gives an unnamed file a (temporary) name beside the target, for the rename.
     bool nameUnnamed()
     {
         if (!temporary.isEmpty())
             return true;
-        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
         for (int attempt = 0; attempt < 100; ++attempt) {
             const QString candidate = freshName();
-            const QByteArray name = encoded(candidate);
-            if (::linkat(fd, "", AT_FDCWD, name.constData(), AT_EMPTY_PATH) == 0
-                || ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(),
-                            AT_SYMLINK_FOLLOW) == 0) {
+            if (link(candidate)) {
                 temporary = candidate;
                 return true;
             }
@@ -195,11 +213,38 @@ struct AtomicFileWriter::Impl {
         }
         return fail(EEXIST);
     }
+
+    // A new file under NewFile::Unflushed: the unnamed file takes the target's name, unflushed,
+    // unless the name was taken meanwhile. Returns whether that is done with (committed, or
+    // failed for a reason other than the taken name); false leaves the flushed commit to run.
+    bool nameNewFile(bool* committed)
+    {
+        *committed = false;
+        if (newFile != AtomicFileWriter::NewFile::Unflushed || replacing || !temporary.isEmpty())
+            return false;
+        if (!link(target)) {
+            if (errno == EEXIST)
+                return false;
+            fail(errno);
+            closeAndRemove();
+            return true;
+        }
+        const int file = fd;
+        fd = -1;
+        if (::close(file) != 0) {
+            fail(errno);
+            ::unlink(encoded(target).constData());
+            return true;
+        }
+        *committed = true;
+        return true;
+    }
 };
 
-AtomicFileWriter::AtomicFileWriter(const QString& path) : m_impl(new Impl)
+AtomicFileWriter::AtomicFileWriter(const QString& path, NewFile newFile) : m_impl(new Impl)
 {
     m_impl->path = path;
+    m_impl->newFile = newFile;
 }
 
 AtomicFileWriter::~AtomicFileWriter()
@@ -254,9 +299,16 @@ bool AtomicFileWriter::commit(QString* errorText)
     bool ok = d.fd >= 0;
     if (!ok && !d.error)
         d.fail(EBADF);
+    bool committed = false;
+    if (ok && d.nameNewFile(&committed)) {
+        if (!committed && errorText)
+            *errorText = d.reason;
+        return committed;
+    }
+    const atomicfile::FlushFunction flush = atomicfile::g_flush.load();
     // Flushed before the rename, so a crash after it never finds the new name holding
     // blocks the disk had not written yet.
-    if (ok && ::fsync(d.fd) != 0)
+    if (ok && flush(d.fd) != 0)
         ok = d.fail(errno);
     if (ok)
         ok = d.nameUnnamed();
@@ -278,7 +330,7 @@ bool AtomicFileWriter::commit(QString* errorText)
     // The rename itself is made durable by flushing the folder that holds the name.
     const int dir = ::open(encoded(folderOf(d.target)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
-        (void)::fsync(dir);
+        (void)flush(dir);
         ::close(dir);
     }
     return true;

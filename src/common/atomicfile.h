@@ -18,7 +18,16 @@ bool WriteFileAtomically(const QString& path, const QByteArray& bytes,
 // a cancelled or failed write never leaves half a file under the target's name.
 class AtomicFileWriter {
 public:
-    explicit AtomicFileWriter(const QString& path);
+    // How the commit names a file that does not exist yet. Flushed: as a replaced file, its
+    // bytes are on the disk before the name appears. Unflushed: it gets its name at once, as
+    // any newly made file does, for work that makes thousands of new files (an archive unpacked
+    // into a new folder), where waiting for the disk on each costs more than the writing. There
+    // are no old bytes to keep: after a power cut such a file may be missing, empty or short,
+    // and a cancelled or failed write still leaves nothing. A file that exists at the commit is
+    // always replaced flushed.
+    enum class NewFile { Flushed, Unflushed };
+
+    explicit AtomicFileWriter(const QString& path, NewFile newFile = NewFile::Flushed);
     ~AtomicFileWriter();
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
@@ -41,5 +50,9 @@ namespace atomicfile {
 // up part way (a short write, then ENOSPC). nullptr restores the system's write(2).
 using WriteFunction = qint64 (*)(int fd, const char* data, qint64 size);
 void SetWriteFunctionForTests(WriteFunction function);
+// The call that flushes the file or its folder before and after the rename (fsync(2));
+// tests count the flushes with it. nullptr restores the system's.
+using FlushFunction = int (*)(int fd);
+void SetFlushFunctionForTests(FlushFunction function);
 
 } // namespace atomicfile

@@ -527,7 +527,9 @@ ItemOutcome extractEntry(const Archive& archive, const ExtractOptions& options, 
         outcome.kind = ItemOutcome::Skipped;
         return outcome;
     }
-    AtomicFileWriter out(plan.target);
+    // A file the archive adds gets its name without waiting for the disk (an archive unpacked
+    // into a new folder is thousands of them); one it replaces is flushed first, as always.
+    AtomicFileWriter out(plan.target, AtomicFileWriter::NewFile::Unflushed);
     QString error;
     if (!out.open(&error)) {
         outcome.kind = ItemOutcome::Failed;

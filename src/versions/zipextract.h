@@ -2,9 +2,11 @@
 // packages and the command line all come through here. Archives come from outside, so every
 // entry name is checked before anything is written: an absolute name, a drive letter, a ".."
 // that climbs out, or a symbolic link is refused and reported, never written. Each file is
-// written beside its target and renamed over it, so a failed or cancelled extraction never
-// leaves half a script; folders are created as needed and matched ignoring ASCII case, so an
-// entry "Mir200/Envir/x.txt" lands in an existing "mir200/envir".
+// written beside its target and gets the target's name only when complete, so a failed or
+// cancelled extraction never leaves half a script; a file it replaces is flushed to disk first,
+// a file it adds is not (see AtomicFileWriter::NewFile). Folders are created as needed and
+// matched ignoring ASCII case, so an entry "Mir200/Envir/x.txt" lands in an existing
+// "mir200/envir".
 #pragma once
 
 #include "filework/jobrunner.h"

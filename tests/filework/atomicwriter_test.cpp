@@ -61,6 +61,28 @@ qint64 ioError(int, const char*, qint64)
     return -1;
 }
 
+// Counts the writers' flushes (file and folder) for one test.
+int g_flushes = 0;
+int countedFlush(int fd)
+{
+    ++g_flushes;
+    return ::fsync(fd);
+}
+struct FlushCounter {
+    FlushCounter()
+    {
+        g_flushes = 0;
+        atomicfile::SetFlushFunctionForTests(&countedFlush);
+    }
+    ~FlushCounter() { atomicfile::SetFlushFunctionForTests(nullptr); }
+};
+
+// One whole write through a writer; the commit's result.
+bool writeThrough(AtomicFileWriter& writer, const QByteArray& bytes)
+{
+    return writer.open() && writer.write(bytes.constData(), bytes.size()) && writer.commit();
+}
+
 } // namespace
 
 TEST(AtomicWriter, ReplacesContentKeepingModeAndLeavingNoTemporaryFile)
@@ -232,4 +254,59 @@ TEST(AtomicWriter, KilledBeforeTheCommitLeavesTheOldFileAndNoTemporaryFile)
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(readBytes(path), "old");
     EXPECT_EQ(namesIn(dir.path()), QStringList{QStringLiteral("Config.ini")});
+}
+
+// NewFile::Unflushed names a new file without waiting for the disk; a file that exists, when the
+// writer opens or by the commit, is replaced as always: flushed, then the folder flushed. The
+// default flushes new files too, and a write that is not committed leaves nothing either way.
+TEST(AtomicWriter, UnflushedNewFilesAreNamedAtOnceAndExistingFilesStillReplacedFlushed)
+{
+    QTemporaryDir dir;
+    FlushCounter flushes;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    const QString fresh = dir.filePath(QStringLiteral("fresh.txt"));
+    {
+        AtomicFileWriter writer(fresh, AtomicFileWriter::NewFile::Unflushed);
+        ASSERT_TRUE(writeThrough(writer, "new"));
+    }
+    EXPECT_EQ(readBytes(fresh), "new");
+    EXPECT_EQ(g_flushes, 0);
+    EXPECT_EQ(statOf(fresh).st_mode & 0777, 0666u & ~mask);
+
+    struct Case {
+        const char* what;
+        AtomicFileWriter::NewFile newFile;
+        bool existsAtOpen;
+        bool appearsBeforeCommit;
+    };
+    const Case cases[] = {
+        {"unflushed, file there at open", AtomicFileWriter::NewFile::Unflushed, true, false},
+        {"unflushed, file made before the commit", AtomicFileWriter::NewFile::Unflushed, false, true},
+        {"flushed new file", AtomicFileWriter::NewFile::Flushed, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath(QString::fromUtf8(c.what));
+        if (c.existsAtOpen)
+            writeBytes(path, "old");
+        g_flushes = 0;
+        AtomicFileWriter writer(path, c.newFile);
+        ASSERT_TRUE(writer.open());
+        ASSERT_TRUE(writer.write("new", 3));
+        if (c.appearsBeforeCommit)
+            writeBytes(path, "someone else's");
+        ASSERT_TRUE(writer.commit());
+        EXPECT_EQ(readBytes(path), "new");
+        EXPECT_EQ(g_flushes, 2);
+    }
+
+    const QString abandoned = dir.filePath(QStringLiteral("abandoned.txt"));
+    {
+        AtomicFileWriter writer(abandoned, AtomicFileWriter::NewFile::Unflushed);
+        ASSERT_TRUE(writer.open());
+        ASSERT_TRUE(writer.write("half", 4));
+    }
+    EXPECT_FALSE(QFileInfo::exists(abandoned));
+    EXPECT_EQ(namesIn(dir.path()).size(), 4);
 }
