@@ -31,8 +31,9 @@ int main(int argc, char** argv)
     // The services of the run, built once; the window hands them to each feature.
     AppServices services(platform, QDir::currentPath());
     // The window paints as soon as it can; what it does not need for that follows right after.
-    warmUp.waitForFontConfiguration();
-    MainWindow window(services, MainWindow::FinishStart::AfterFirstPaint);
+    // Its first steps need no font, so they go on while the warm-up loads the configuration.
+    MainWindow window(services, MainWindow::FinishStart::AfterFirstPaint,
+                      [&warmUp] { warmUp.waitForFontConfiguration(); });
     QObject::connect(&window, &MainWindow::startedUp, [] {
         startheap::finish();
         serialfills::end();

@@ -85,10 +85,16 @@ QHBoxLayout* newRow(QBoxLayout* rows)
 } // namespace
 
 MainWindow::MainWindow(AppServices& services, FinishStart finish, QWidget* parent)
+    : MainWindow(services, finish, {}, parent)
+{
+}
+
+MainWindow::MainWindow(AppServices& services, FinishStart finish,
+                       const std::function<void()>& beforeText, QWidget* parent)
     : QMainWindow(parent), m_services(services), m_platform(services.platform()),
       m_state(services.state()), m_config(services.config())
 {
-    start(finish);
+    start(finish, beforeText);
 }
 
 MainWindow::MainWindow(Platform& platform, const QString& startDirectory, QWidget* parent)
@@ -99,7 +105,7 @@ MainWindow::MainWindow(Platform& platform, const QString& startDirectory, QWidge
     start(FinishStart::Immediately);
 }
 
-void MainWindow::start(FinishStart finish)
+void MainWindow::start(FinishStart finish, const std::function<void()>& beforeText)
 {
     setObjectName(u8("窗口"));
     setWindowTitle(u8("Korvane传奇编辑器"));
@@ -108,6 +114,9 @@ void MainWindow::start(FinishStart finish)
     m_menus = new Menus(this, m_actions);
     m_toolBar = new MainToolBar(this, m_actions);
     addToolBar(Qt::TopToolBarArea, m_toolBar);
+    // Nothing above measures text; the status bar is the first to ask for a font's height.
+    if (beforeText)
+        beforeText();
     auto* status = new QStatusBar(this);
     status->setObjectName(u8("状态条1"));
     status->setSizeGripEnabled(false);
