@@ -39,9 +39,8 @@ Features installFeatures(MainWindow& window, AppServices& services)
                  [versions] { versions->takeVersionPath(); }});
     QObject::connect(deploy, &DeployController::signInRequested, f.account, &AccountController::openSignIn);
     new FindFilesController(window);
-    AppServices* run = &services;
-    QObject::connect(f.account, &AccountController::signedIn, f.account,
-                     [&window, run] { OpenStoreWindow(window, *run); });
+    auto* store = new StoreOpener(window, services);
+    QObject::connect(f.account, &AccountController::signedIn, store, &StoreOpener::open);
     f.scriptEditor = new ScriptEditorController(window, services, f.autocomplete->hintList());
     return f;
 }

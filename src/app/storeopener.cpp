@@ -5,16 +5,28 @@
 #include "remote/helpertools.h"
 #include "remote/storewindow.h"
 
-void OpenStoreWindow(MainWindow& window, AppServices& services)
+StoreOpener::StoreOpener(MainWindow& window, AppServices& services)
+    : QObject(&window), m_window(window), m_services(services)
 {
-    AppServices* run = &services;
+}
+
+void StoreOpener::open()
+{
+    AppServices* run = &m_services;
     auto* store = new StoreWindow(
-        services.platform(), services.remote().current(), services.account().uid,
+        m_services.platform(), m_services.remote().current(), m_services.account().uid,
         [run] { return run->state().materialPath; },
         [run](const QString& address, const QString& fileName) {
             run->helperTools().OpenDownloadWindow(address, fileName);
         },
-        &window);
+        &m_window);
     store->setAttribute(Qt::WA_DeleteOnClose);
+    if (m_store) {
+        // The old window still shows the account signed in before: it goes, and the new one
+        // takes its place.
+        store->setGeometry(m_store->geometry());
+        m_store->close();
+    }
+    m_store = store;
     store->show();
 }

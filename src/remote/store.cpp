@@ -335,6 +335,10 @@ QString askConfirm(const QByteArray& priceText, const QString& itemText, const Q
     return u8("是否花费:") + gbk::decode(priceText) + u8("元购买 ") + itemText + u8(" 购买后剩余 ")
         + gbk::decode(remaining) + u8("元");
 }
+QString askFreeDownload(const QString& itemText)
+{
+    return itemText + u8(" 是免费素材，不需要购买，是否下载？");
+}
 QString priceLabel(const QByteArray& price)
 {
     return u8("价 格 : ") + gbk::decode(price) + u8(" 一次购买终身免费");
@@ -379,8 +383,20 @@ DownloadDecision DecideDownload(const DownloadRequest& request, const QByteArray
     d.member = *member;
     const qint64 balance = CentsFromText(member->money).value_or(0);
     const qint64 price = CentsFromText(request.shownPrice).value_or(0);
-    if (price == 0)
-        return message(texts::doubleClickProduct());
+    if (price == 0) {
+        // A product shown with a price of nothing is free: it is offered for download, never
+        // bought (no purchase row, no charge). A price text that does not read stays a message.
+        if (!CentsFromText(request.shownPrice))
+            return message(texts::doubleClickProduct());
+        const QString fileName = DownloadFileName(request.selectedText, request.shownAddress);
+        if (!filework::IsPlainName(fileName))
+            return message(helpertexts::badFileName(fileName));
+        d.kind = DownloadDecision::FreeDownload;
+        d.text = texts::askFreeDownload(request.selectedText);
+        d.address = request.shownAddress;
+        d.fileName = fileName;
+        return d;
+    }
     if (balance < price) {
         d.kind = DownloadDecision::Recharge;
         d.text = texts::askRecharge();
@@ -389,7 +405,13 @@ DownloadDecision DecideDownload(const DownloadRequest& request, const QByteArray
     }
     const qint64 charged = ChargedPrice(member->group, price);
     d.kind = DownloadDecision::Confirm;
-    d.text = texts::askConfirm(request.shownPrice, request.selectedText, CentsToText(balance - charged));
+    // The question names what will really be taken from the balance: a member of a higher level
+    // is charged less than the price shown on the label.
+    auto shown = [](qint64 cents) { // ".89" is what is stored; a person reads "0.89"
+        QByteArray text = CentsToText(cents);
+        return text.startsWith('.') ? '0' + text : text;
+    };
+    d.text = texts::askConfirm(shown(charged), request.selectedText, shown(balance - charged));
     d.title = texts::confirmTitle();
     d.purchase = {uid, request.selectedId, price, charged};
     return d;

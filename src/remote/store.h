@@ -119,6 +119,7 @@ QString askRecharge();       // "你的账户余额不足以下载此素材，�
 QString rechargeTitle();     // "账户余额不足"
 QString confirmTitle();      // "确认购买"
 QString askConfirm(const QByteArray& priceText, const QString& itemText, const QByteArray& remaining);
+QString askFreeDownload(const QString& itemText); // a product of price 0
 QString priceLabel(const QByteArray& price);
 QString boughtLabel();       // "你已购买，免费下载"
 QString purchaseFailed();
@@ -139,6 +140,7 @@ struct DownloadDecision {
         Download,    // fetch `address` as `fileName`
         Recharge,    // ask `text` with `title`; Yes opens the recharge page
         Confirm,     // ask `text` with `title`; Yes records the purchase of `purchase`
+        FreeDownload, // a product that costs nothing: ask `text`; Yes fetches `address` as `fileName`
         Nothing,     // the database could not be reached
     } kind = Nothing;
     QString text;

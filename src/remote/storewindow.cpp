@@ -188,6 +188,13 @@ void StoreWindow::download(bool mayBuy)
         if (m_download)
             m_download(decision.address, decision.fileName);
         break;
+    case store::DownloadDecision::FreeDownload:
+        if (m_platform.message(decision.text, Platform::defaultCaption(), Platform::Buttons::YesNo,
+                               Platform::Icon::None, this)
+                == Platform::Answer::Yes
+            && m_download)
+            m_download(decision.address, decision.fileName);
+        break;
     case store::DownloadDecision::Recharge:
         if (m_platform.message(decision.text, decision.title, Platform::Buttons::YesNo,
                                Platform::Icon::None, this)

@@ -1,4 +1,5 @@
-// Signing in opens the material store for the signed-in account, beside the main window.
+// Signing in opens the material store for the signed-in account, beside the main window; a
+// second sign-in leaves one store, on the new account.
 #include "app/accountcontroller.h"
 #include "app/actionids.h"
 #include "app/mainwindow.h"
@@ -59,6 +60,16 @@ private slots:
         QCOMPARE(named<QLabel>(*store, "标签_会员等级")->text(), u8("您当前是白银会员，余额：20.00"));
         QCOMPARE(named<QTreeWidget>(*store, "树_素材")->topLevelItemCount(), 4);
         QVERIFY(m_platform.messageTexts().isEmpty());
+
+        // Signing in again, as another member: one store window, on the new account.
+        config.writeBytes(section(), keyAccount(), "gold");
+        config.writeBytes(section(), keyPassword(),
+                          m_site->value("SELECT `password` FROM `pp_user` WHERE `username` = 'gold'").toLatin1());
+        window.action(ActionId::Login)->trigger();
+        QTRY_COMPARE(window.findChildren<StoreWindow*>().size(), 1);
+        store = window.findChild<StoreWindow*>();
+        QVERIFY(store->isVisible());
+        QCOMPARE(named<QLabel>(*store, "标签_会员等级")->text(), u8("您当前是金卡会员，余额：50.00"));
 
         store->close(); // discarded when closed
         QTRY_VERIFY(!window.findChild<StoreWindow*>());

@@ -144,10 +144,6 @@ TEST(StoreDownloadDecision, RefusalsBeforeAnyPurchase)
     EXPECT_EQ(d.kind, DownloadDecision::Message);
     EXPECT_EQ(d.text, u8("请双击选中要下载的素材"));
 
-    d = DecideDownload(shown(37, "免费测试素材", "0.00"), "3", db.queries());
-    EXPECT_EQ(d.kind, DownloadDecision::Message);
-    EXPECT_EQ(d.text, u8("请双击选中要下载的素材"));
-
     db.member.reset(); // the database cannot be reached: nothing happens, nothing is said
     d = DecideDownload(shown(33, "赤月恶魔怪物包", "0.99"), "3", db.queries());
     EXPECT_EQ(d.kind, DownloadDecision::Nothing);
@@ -186,12 +182,13 @@ TEST(StoreDownloadDecision, BalanceAgainstFullPriceAndConfirmationText)
     } cases[] = {
         // A diamond member pays 7.50 for 15.00 but must hold the full price.
         {"7", "10.00", "15.00", DownloadDecision::Recharge, "你的账户余额不足以下载此素材，是否去充值", 0},
+        // The question names the price charged and the balance after it, as a person reads them.
         {"5", "20.00", "0.99", DownloadDecision::Confirm,
-         "是否花费:0.99元购买 赤月恶魔怪物包 购买后剩余 19.11元", 89},
+         "是否花费:0.89元购买 赤月恶魔怪物包 购买后剩余 19.11元", 89},
         {"7", "15.00", "15.00", DownloadDecision::Confirm,
-         "是否花费:15.00元购买 赤月恶魔怪物包 购买后剩余 7.50元", 750},
-        {"4", "0.99", "0.99", DownloadDecision::Confirm, "是否花费:0.99元购买 赤月恶魔怪物包 购买后剩余 .00元", 99},
-        {"6", "1.00", "0.99", DownloadDecision::Confirm, "是否花费:0.99元购买 赤月恶魔怪物包 购买后剩余 .21元", 79},
+         "是否花费:7.50元购买 赤月恶魔怪物包 购买后剩余 7.50元", 750},
+        {"4", "0.99", "0.99", DownloadDecision::Confirm, "是否花费:0.99元购买 赤月恶魔怪物包 购买后剩余 0.00元", 99},
+        {"6", "1.00", "0.99", DownloadDecision::Confirm, "是否花费:0.79元购买 赤月恶魔怪物包 购买后剩余 0.21元", 79},
         {"4", "0.98", "0.99", DownloadDecision::Recharge, "你的账户余额不足以下载此素材，是否去充值", 0},
     };
     for (const auto& c : cases) {
@@ -209,4 +206,22 @@ TEST(StoreDownloadDecision, BalanceAgainstFullPriceAndConfirmationText)
             EXPECT_EQ(d.purchase.chargedCents, c.charged);
         }
     }
+}
+
+TEST(StoreDownloadDecision, FreeProductIsOfferedForDownloadNeverBought)
+{
+    FakeDatabase db;
+    db.member = MemberStatus{"4", "5.00"};
+    DownloadDecision d = DecideDownload(shown(40, "免费测试素材", "0.00", "http://h:8/store/free.zip"), "3",
+                                        db.queries());
+    EXPECT_EQ(d.kind, DownloadDecision::FreeDownload);
+    EXPECT_TRUE(d.text.contains(u8("免费"))) << d.text.toStdString();
+    EXPECT_EQ(d.address, u8("http://h:8/store/free.zip"));
+    EXPECT_EQ(d.fileName, u8("免费测试素材.zip"));
+    EXPECT_EQ(d.purchase.productId, 0);
+
+    // A price text that does not read is no offer of anything.
+    d = DecideDownload(shown(40, "免费测试素材", "abc"), "3", db.queries());
+    EXPECT_EQ(d.kind, DownloadDecision::Message);
+    EXPECT_EQ(d.text, u8("请双击选中要下载的素材"));
 }

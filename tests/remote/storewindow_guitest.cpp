@@ -174,7 +174,7 @@ private slots:
 
         QCOMPARE(m_platform.messages().size(), 1);
         const ScriptedPlatform::Call ask = m_platform.messages().first();
-        QCOMPARE(ask.text, u8("是否花费:0.99元购买 赤月恶魔怪物包 购买后剩余 19.11元"));
+        QCOMPARE(ask.text, u8("是否花费:0.89元购买 赤月恶魔怪物包 购买后剩余 19.11元"));
         QCOMPARE(ask.caption, u8("确认购买"));
         QCOMPARE(ask.buttons, Platform::Buttons::YesNo);
         QCOMPARE(money("4"), u8("19.11"));
@@ -190,7 +190,7 @@ private slots:
         choose(*w, "圣战套装素材");
         m_platform.setAnswers({Platform::Answer::No});
         w->downloadSelected();
-        QCOMPARE(m_platform.messageTexts(), QStringList({u8("是否花费:6.00元购买 圣战套装素材 购买后剩余 13.71元")}));
+        QCOMPARE(m_platform.messageTexts(), QStringList({u8("是否花费:5.40元购买 圣战套装素材 购买后剩余 13.71元")}));
         QCOMPARE(money("4"), u8("19.11"));
         QVERIFY(m_downloads.isEmpty());
     }
@@ -230,6 +230,27 @@ private slots:
         QCOMPARE(m_platform.messageTexts(), QStringList({u8("请双击选中要下载的素材")}));
         QVERIFY(m_downloads.isEmpty());
         QCOMPARE(money("5"), u8("50.00"));
+    }
+
+    void freeProductIsOfferedWithoutCharge()
+    {
+        auto w = window("3");
+        choose(*w, "免费测试素材");
+        const int before = purchases();
+        m_platform.setAnswers({Platform::Answer::Yes});
+        w->downloadSelected();
+        QCOMPARE(m_platform.messages().size(), 1);
+        QVERIFY(m_platform.messages().first().text.contains(u8("免费")));
+        QCOMPARE(m_platform.messages().first().buttons, Platform::Buttons::YesNo);
+        QCOMPARE(m_downloads.size(), 1);
+        QCOMPARE(m_downloads.first().second, u8("免费测试素材.zip"));
+        QCOMPARE(purchases(), before);
+        QCOMPARE(money("3"), u8("5.00"));
+
+        init(); // No downloads nothing
+        m_platform.setAnswers({Platform::Answer::No});
+        w->downloadSelected();
+        QVERIFY(m_downloads.isEmpty());
     }
 
     void unreachableDatabaseLeavesAnEmptyWindow()
