@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -11,6 +12,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QSpacerItem>
+#include <QStandardPaths>
 #include <QTranslator>
 #include <QUrl>
 
@@ -33,6 +35,25 @@ QString QtPlatform::cannotOpenText(const QString& pathOrUrl)
 QString QtPlatform::cannotStartText(const QString& program)
 {
     return QString::fromUtf8("无法启动“%1”。").arg(program);
+}
+
+bool QtPlatform::isWindowsProgram(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix == QLatin1String("exe") || suffix == QLatin1String("com")
+        || suffix == QLatin1String("bat") || suffix == QLatin1String("cmd");
+}
+
+QString QtPlatform::viaWineQuestion(const QString& program)
+{
+    return QString::fromUtf8("“%1”是 Windows 程序，将通过 Wine 运行。是否继续？").arg(program);
+}
+
+QString QtPlatform::needsWineText(const QString& program)
+{
+    return QString::fromUtf8("“%1”是 Windows 程序，在 Linux 上需要 Wine 才能运行。\n"
+                             "请先安装 Wine（Debian 软件包 wine：sudo apt install wine），再试一次。")
+        .arg(program);
 }
 
 Platform::Answer QtPlatform::message(const QString& text, const QString& caption, Buttons buttons,
@@ -113,6 +134,10 @@ QString QtPlatform::folderName(const QString& title, const QString& initialPath,
 bool QtPlatform::openPath(const QString& pathOrUrl)
 {
     const bool address = pathOrUrl.contains(QStringLiteral("://"));
+#ifndef Q_OS_WIN
+    if (!address && isWindowsProgram(pathOrUrl) && QFileInfo(pathOrUrl).isFile())
+        return startWindowsProgram(pathOrUrl, {}, QFileInfo(pathOrUrl).absolutePath());
+#endif
     const QUrl url = address ? QUrl(pathOrUrl) : QUrl::fromLocalFile(pathOrUrl);
     if (shellOpen(url))
         return true;
@@ -124,6 +149,10 @@ bool QtPlatform::openPath(const QString& pathOrUrl)
 bool QtPlatform::startDetached(const QString& program, const QStringList& arguments,
                                const QString& workingDirectory)
 {
+#ifndef Q_OS_WIN
+    if (isWindowsProgram(program))
+        return startWindowsProgram(program, arguments, workingDirectory);
+#endif
     if (shellStart(program, arguments, workingDirectory))
         return true;
     message(cannotStartText(QDir::toNativeSeparators(program)), defaultCaption(), Buttons::Ok,
@@ -137,4 +166,29 @@ bool QtPlatform::shellStart(const QString& program, const QStringList& arguments
                             const QString& workingDirectory)
 {
     return QProcess::startDetached(program, arguments, workingDirectory);
+}
+
+QString QtPlatform::findProgram(const QString& name) { return QStandardPaths::findExecutable(name); }
+
+bool QtPlatform::startWindowsProgram(const QString& program, const QStringList& arguments,
+                                     const QString& workingDirectory)
+{
+    const QString shown = QDir::toNativeSeparators(program);
+    const QString wine = findProgram(QStringLiteral("wine"));
+    if (wine.isEmpty()) {
+        message(needsWineText(shown), defaultCaption(), Buttons::Ok, Icon::Warning, nullptr);
+        return false;
+    }
+    if (message(viaWineQuestion(shown), defaultCaption(), Buttons::YesNo, Icon::Question, nullptr)
+        != Answer::Yes)
+        return false;
+    QStringList wineArguments;
+    const QString suffix = QFileInfo(program).suffix().toLower();
+    if (suffix == QLatin1String("bat") || suffix == QLatin1String("cmd"))
+        wineArguments << QStringLiteral("cmd") << QStringLiteral("/c");
+    wineArguments << program << arguments;
+    if (shellStart(wine, wineArguments, workingDirectory))
+        return true;
+    message(cannotStartText(shown), defaultCaption(), Buttons::Ok, Icon::Warning, nullptr);
+    return false;
 }

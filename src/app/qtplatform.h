@@ -32,9 +32,24 @@ public:
     static QString cannotOpenText(const QString& pathOrUrl);
     static QString cannotStartText(const QString& program);
 
+    // Server controllers, helper tools and many downloads are Windows programs. Outside Windows
+    // they run through Wine when it is installed (after saying so), and the person is told what
+    // to install when it is not, instead of a silent failure or a file manager.
+    static bool isWindowsProgram(const QString& path);
+    static QString viaWineQuestion(const QString& program);
+    static QString needsWineText(const QString& program);
+
 protected:
     // The shell itself, apart so that a test can stand in for a desktop without programs.
     virtual bool shellOpen(const QUrl& url);
     virtual bool shellStart(const QString& program, const QStringList& arguments,
                             const QString& workingDirectory);
+    // The path of an installed program, empty when there is none.
+    virtual QString findProgram(const QString& name);
+
+private:
+    // A Windows program outside Windows: asks, then starts it through Wine. Nothing when the
+    // person says no or Wine is missing (told).
+    bool startWindowsProgram(const QString& program, const QStringList& arguments,
+                             const QString& workingDirectory);
 };

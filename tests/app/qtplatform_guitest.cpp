@@ -4,9 +4,11 @@
 #include "common/u8.h"
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -28,6 +30,30 @@ protected:
     {
         tried << program;
         return false;
+    }
+};
+
+// A desktop that records what it would start, with or without Wine installed.
+class RecordingPlatform : public QtPlatform {
+public:
+    QString wine;
+    QList<QStringList> started; // program, then its arguments
+    QStringList opened;
+
+protected:
+    bool shellOpen(const QUrl& url) override
+    {
+        opened << url.toLocalFile();
+        return true;
+    }
+    bool shellStart(const QString& program, const QStringList& arguments, const QString&) override
+    {
+        started << (QStringList{program} + arguments);
+        return true;
+    }
+    QString findProgram(const QString& name) override
+    {
+        return name == QLatin1String("wine") ? wine : QString();
     }
 };
 
@@ -98,6 +124,42 @@ private slots:
         QCOMPARE(page.text, u8("无法打开“http://site.example/26_4.html”：系统中没有可以打开它的程序。"));
         QCOMPARE(program.text, u8("无法启动“/usr/bin/mate-calc”。"));
         QCOMPARE(program.buttons, QStringList{u8("确定")});
+    }
+
+    void windowsProgramsRunThroughWineOrSayWhatIsMissing()
+    {
+        QTemporaryDir dir;
+        const QString tool = dir.filePath(u8("简易FTP服务器.exe"));
+        const QString text = dir.filePath(u8("说明.txt"));
+        for (const QString& path : {tool, text}) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+
+        RecordingPlatform platform; // no Wine on this desktop
+        SeenBox missing;
+        answerNextBox(&missing, QMessageBox::Ok);
+        QVERIFY(!platform.openPath(tool));
+        QVERIFY(missing.text.contains(u8("Windows 程序")));
+        QVERIFY(missing.text.contains(u8("wine")));
+        answerNextBox(&missing, QMessageBox::Ok);
+        QVERIFY(!platform.startDetached(dir.filePath(u8("GameCenter.exe")), {}, dir.path()));
+        QVERIFY(platform.started.isEmpty());
+        QVERIFY(platform.opened.isEmpty());
+
+        platform.wine = u8("/usr/bin/wine");
+        SeenBox asked;
+        answerNextBox(&asked, QMessageBox::No); // said no: nothing runs
+        QVERIFY(!platform.openPath(tool));
+        QCOMPARE(asked.text, QtPlatform::viaWineQuestion(tool));
+        QVERIFY(platform.started.isEmpty());
+        answerNextBox(&asked, QMessageBox::Yes);
+        QVERIFY(platform.openPath(tool));
+        QCOMPARE(platform.started, (QList<QStringList>{{u8("/usr/bin/wine"), tool}}));
+
+        // Anything else still goes to the desktop as before, without a question.
+        QVERIFY(platform.openPath(text));
+        QCOMPARE(platform.opened, QStringList{text});
     }
 };
 
