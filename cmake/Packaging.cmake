@@ -2,6 +2,8 @@
 # the desktop entry, the icon in the hicolor theme, the AppStream metadata, the man pages and
 # the licence. The demo website stays out: it is for development and tests only.
 include(GNUInstallDirs)
+# Packing needs the programs, not the tests and benchmarks that "all" also builds.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 set(KORVANE_VERSION "1.0.0")
 set(pkg ${PROJECT_SOURCE_DIR}/packaging)
