@@ -1,6 +1,7 @@
 #include "world/folderindex.h"
 
-#include <QDir>
+#include "filework/folderwalker.h"
+
 #include <QStringList>
 
 namespace world {
@@ -25,11 +26,13 @@ const FolderIndex::Listing& FolderIndex::listing(const QString& folder)
     if (it != m_listings.cend())
         return it.value();
     Listing l;
-    const QStringList names =
-        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString& name : names) {
-        l.exact.insert(name, true);
-        l.byKey.insert(asciiUpper(name), name);
+    // The walker's listing without sizes reads the folder alone, with no look-up per entry.
+    const filework::SplitLevel level = filework::ListLevelSplit(folder, nullptr, false);
+    for (const QList<filework::DirEntry>* entries : {&level.folders, &level.files}) {
+        for (const filework::DirEntry& entry : *entries) {
+            l.exact.insert(entry.name, true);
+            l.byKey.insert(asciiUpper(entry.name), entry.name);
+        }
     }
     return m_listings.insert(folder, l).value();
 }

@@ -121,8 +121,9 @@ MapLayout ReadMapFile(const QString& path, MapGrid* grid)
 MapFile::MapFile(const QString& path)
     : m_path(path)
 {
+    // Unbuffered: a buffered read of the header would read kilobytes of cells with it.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         m_layout.status = file.exists() ? MapStatus::Unreadable : MapStatus::Missing;
         return;
     }
@@ -131,13 +132,25 @@ MapFile::MapFile(const QString& path)
 
 int MapFile::cellFlags(int x, int y) const
 {
-    if (m_layout.status != MapStatus::Ok || !contains(x, y))
-        return -1;
+    return cellFlags(QList<QPoint>{QPoint(x, y)}).constFirst();
+}
+
+QList<int> MapFile::cellFlags(const QList<QPoint>& cells) const
+{
+    QList<int> flags(cells.size(), -1);
+    if (m_layout.status != MapStatus::Ok)
+        return flags;
     QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly) || !file.seek(m_layout.cellOffset(x, y)))
-        return -1;
-    const QByteArray cell = file.read(m_layout.cellSize);
-    return cell.size() == m_layout.cellSize ? CellFlags(cell.constData()) : -1;
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return flags;
+    char cell[16];
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        const QPoint& p = cells.at(i);
+        if (contains(p.x(), p.y()) && file.seek(m_layout.cellOffset(p.x(), p.y()))
+            && file.read(cell, m_layout.cellSize) == m_layout.cellSize)
+            flags[i] = CellFlags(cell);
+    }
+    return flags;
 }
 
 QString MapProblem(const MapLayout& layout, const QString& path)

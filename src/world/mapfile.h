@@ -8,6 +8,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QPoint>
 #include <QString>
 
 namespace world {
@@ -70,6 +72,8 @@ public:
     }
     // The flags of a cell inside the map; -1 when the layout is not Ok or the read fails.
     int cellFlags(int x, int y) const;
+    // The same for many cells, with the file opened once.
+    QList<int> cellFlags(const QList<QPoint>& cells) const;
 
 private:
     QString m_path;

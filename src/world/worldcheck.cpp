@@ -66,6 +66,15 @@ private:
     void checkLinks(const QList<MapLink>& links);
     void checkScript(const Where& w, const QByteArray& relative);
 
+    // A cell to ask its map file about once every line is read, so each file is opened once.
+    struct WalkQuestion {
+        Finding finding;  // reported when the cell cannot be walked
+        QPoint cell;
+    };
+    void askWalkable(const Where& w, const std::shared_ptr<MapFile>& file, int x, int y, const char* kind,
+                     Severity severity, const QString& message);
+    void answerWalkQuestions();
+
     template <class Record, class Fn>
     void listFile(const char* name, Fn readFile, const std::function<void(const Record&)>& checkRecord,
                   Severity badSeverity)
@@ -88,6 +97,8 @@ private:
     MapInfoFile m_info;
     QHash<QByteArray, MapEntry> m_maps;                          // by map name key
     QHash<QByteArray, std::shared_ptr<MapFile>> m_files;         // by map file key
+    QHash<MapFile*, QList<WalkQuestion>> m_walkQuestions;
+    QList<std::shared_ptr<MapFile>> m_askedFiles;                // in the order first asked
 };
 
 QByteArray Checker::read(const QString& path)
@@ -180,9 +191,44 @@ void Checker::checkPlace(const Where& w, const QByteArray& map, int x, int y, co
     }
     if (!blockedKind)
         return;
-    const int flags = entry->file->cellFlags(x, y);
-    if (flags >= 0 && (flags & NoWalk))
-        add(w, blockedKind, blockedSeverity, u8("%1在不能行走的格子上：%2").arg(what, place(map, x, y)));
+    askWalkable(w, entry->file, x, y, blockedKind, blockedSeverity,
+                u8("%1在不能行走的格子上：%2").arg(what, place(map, x, y)));
+}
+
+void Checker::askWalkable(const Where& w, const std::shared_ptr<MapFile>& file, int x, int y, const char* kind,
+                          Severity severity, const QString& message)
+{
+    auto it = m_walkQuestions.find(file.get());
+    if (it == m_walkQuestions.end()) {
+        it = m_walkQuestions.insert(file.get(), {});
+        m_askedFiles.append(file);
+    }
+    WalkQuestion q;
+    q.finding.path = w.path;
+    q.finding.line = w.line;
+    q.finding.kind = QString::fromLatin1(kind);
+    q.finding.severity = severity;
+    q.finding.message = message;
+    q.cell = QPoint(x, y);
+    it->append(q);
+}
+
+void Checker::answerWalkQuestions()
+{
+    for (const std::shared_ptr<MapFile>& file : std::as_const(m_askedFiles)) {
+        if (stop())
+            return;
+        const QList<WalkQuestion>& questions = m_walkQuestions[file.get()];
+        QList<QPoint> cells;
+        cells.reserve(questions.size());
+        for (const WalkQuestion& q : questions)
+            cells.append(q.cell);
+        const QList<int> flags = file->cellFlags(cells);
+        for (qsizetype i = 0; i < questions.size(); ++i) {
+            if (flags.at(i) >= 0 && (flags.at(i) & NoWalk))
+                m_result.findings.append(questions.at(i).finding);
+        }
+    }
 }
 
 void Checker::checkLinks(const QList<MapLink>& links)
@@ -245,10 +291,12 @@ WorldCheck Checker::run(const QString& mapInfoPath)
         known(m, m.map, Severity::Warning);
     }, Severity::Warning);
 
-    // Findings of one file in line order; the files stay in the order they were read.
+    answerWalkQuestions();
+
+    // Findings of one file in line order, the files in the order they were read.
     QHash<QString, int> fileOrder;
-    for (const Finding& f : std::as_const(m_result.findings))
-        fileOrder.insert(f.path, fileOrder.value(f.path, int(fileOrder.size())));
+    for (const QString& path : std::as_const(m_result.filesRead))
+        fileOrder.insert(path, int(fileOrder.size()));
     std::stable_sort(m_result.findings.begin(), m_result.findings.end(),
                      [&fileOrder](const Finding& a, const Finding& b) {
                          const int fa = fileOrder.value(a.path), fb = fileOrder.value(b.path);
