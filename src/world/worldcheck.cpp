@@ -265,7 +265,11 @@ WorldCheck Checker::run(const QString& mapInfoPath)
             known(m, m.map, Severity::Error);
             return;
         }
-        checkPlace(m, m.map, m.x, m.y, "npc.blocked", Severity::Warning, u8("NPC ") + show(m.name));
+        // Function NPCs that nobody walks up to (QFunction, the login script) are put at 0,0,
+        // which is often a blocked corner: no place of theirs to judge.
+        const bool standsNowhere = m.x == 0 && m.y == 0;
+        checkPlace(m, m.map, m.x, m.y, standsNowhere ? nullptr : "npc.blocked", Severity::Warning,
+                   u8("NPC ") + show(m.name));
         checkScript(m, MerchantScript(m));
     }, Severity::Warning);
     listFile<Npc>("Npcs.txt", ReadNpcs, [this](const Npc& n) {

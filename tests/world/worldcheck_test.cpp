@@ -43,11 +43,12 @@ struct Fixture {
         return int(old.count('\n')) + 1;
     }
 
-    // Map 0: 20 x 20, blocked at (2,2) behind and (4,4) in front. Map 3 (file "3.MAP"): 30 x 25
-    // with 14-byte cells, blocked at (7,7). Map D1 reuses 0.map.
+    // Map 0: 20 x 20, blocked at (2,2) behind and (4,4) in front, and in the corner where the
+    // function NPC is put. Map 3 (file "3.MAP"): 30 x 25 with 14-byte cells, blocked at (7,7).
+    // Map D1 reuses 0.map.
     Fixture()
     {
-        write("Mir200/map/0.map", mapfixture::make({.width = 20, .height = 20, .backBlocked = {{2, 2}},
+        write("Mir200/map/0.map", mapfixture::make({.width = 20, .height = 20, .backBlocked = {{2, 2}, {0, 0}},
                                                      .frontBlocked = {{4, 4}}}));
         write("Mir200/map/3.MAP", mapfixture::make({.width = 30, .height = 25, .cellSize = 14,
                                                      .backBlocked = {{7, 7}}}));
@@ -130,6 +131,7 @@ TEST(WorldCheck, OneFindingForEachPlantedFault)
         {"GuardList.txt", "弓箭手 0 20, 1 : 4", "place.outside", Severity::Error},
         {"StartPoint.txt", "9 5 5", "map.unknown", Severity::Error},
         {"StartPoint.txt", "D1 4 4", "startpoint.blocked", Severity::Error},
+        {"StartPoint.txt", "0 0 0", "startpoint.blocked", Severity::Error},
         {"MapQuest.txt", "9 [1] 1 * * Q1", "map.unknown", Severity::Warning},
         {"MiniMap.txt", "9 101", "map.unknown", Severity::Warning},
     };
