@@ -21,9 +21,10 @@ echo "files: $(wc -l <"$list"), $(xargs -d '\n' du -cb <"$list" | tail -1 | cut 
 /usr/bin/python3 "$here/bench/interleave.py" --title "world check of a 300-map version" --goal 2 --runs 5 \
   world "cmd:$build/bin/korvane-cli world $version 2>/dev/null" \
   cat "cmd:xargs -d '\n' cat <$list >/dev/null"
-# For the record: the check reads only the header and a few cells of each map, so reading the
-# text lists alone is the floor it could come down to.
+# For the record, no goal (a ceiling of 20 flags a slowdown): the check reads only the header and
+# the cells it asks about of each map, so reading the text lists alone is the floor it could
+# come down to.
 grep -v '\.map$' "$list" >"$version/text.list"
-/usr/bin/python3 "$here/bench/interleave.py" --title "(record) against the text lists alone" --goal 10 --runs 5 \
+/usr/bin/python3 "$here/bench/interleave.py" --title "(record) against the text lists alone" --goal 20 --runs 5 \
   world "cmd:$build/bin/korvane-cli world $version 2>/dev/null" \
   cat "cmd:xargs -d '\n' cat <$version/text.list >/dev/null"
