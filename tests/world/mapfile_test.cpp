@@ -116,3 +116,23 @@ TEST(MapFile, ProblemsNameTheFile)
     EXPECT_TRUE(text.startsWith(QString::fromUtf8("地图格式暂不支持：") + path)) << text.toStdString();
     EXPECT_EQ(MapFile(dir.filePath("none.map")).layout().status, MapStatus::Missing);
 }
+
+TEST(MapFile, AnyHeaderIsJudgedWithoutReadingPastTheEnd)
+{
+    quint32 seed = 99;
+    auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    for (int round = 0; round < 2000; ++round) {
+        QByteArray bytes(int(next() % 400), '\0');
+        for (char& c : bytes)
+            c = char(next() % 4 == 0 ? next() : next() % 3);  // mostly tiny sizes, so some fit
+        if (round % 3 == 0 && bytes.size() >= 52) {
+            bytes[4] = 0x0F;
+            bytes.replace(5, 15, "Legend of mir\r\n");
+            bytes[28] = 2;
+        }
+        MapGrid grid;
+        const MapLayout layout = ReadMapBytes(bytes, &grid);
+        if (layout.status == MapStatus::Ok)
+            EXPECT_EQ(grid.cells.size(), qsizetype(layout.width) * layout.height);
+    }
+}

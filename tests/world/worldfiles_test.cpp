@@ -197,3 +197,30 @@ TEST(WorldLists, ScriptFilesOfNpcs)
     }
     EXPECT_EQ(NpcScript(ReadNpcs(g("卫士 0 3 330 330 0 12"), "m").records.value(0)), g("Npc_def\\卫士-3.txt"));
 }
+
+TEST(WorldLists, AnyBytesAreReadWithoutHarm)
+{
+    // Bytes the readers treat specially, and lead bytes left alone at a line's end.
+    const char alphabet[] = {'[', ']', '|', '\\', '/', '(', ')', ';', ',', ':', '"', '-', '>', ' ', '\t',
+                             '\r', '\n', '0', '7', 'a', char(0xB0), char(0x81), char(0xFE), char(0x5D)};
+    quint32 seed = 12345;
+    auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    for (int round = 0; round < 2000; ++round) {
+        QByteArray bytes;
+        const int size = int(next() % 80);
+        for (int i = 0; i < size; ++i)
+            bytes += alphabet[next() % sizeof(alphabet)];
+        const MapInfoFile info = ReadMapInfo(bytes, "m");
+        for (const MapDef& def : info.maps) {
+            EXPECT_FALSE(def.name.isEmpty());
+            EXPECT_FALSE(def.file.isEmpty());
+        }
+        ReadMonGen(bytes, "m");
+        ReadMerchants(bytes, "m");
+        ReadNpcs(bytes, "m");
+        ReadGuards(bytes, "m");
+        ReadStartPoints(bytes, "m");
+        ReadMapQuests(bytes, "m");
+        ReadMiniMaps(bytes, "m");
+    }
+}
