@@ -266,9 +266,8 @@ WorldCheck Checker::run(const QString& mapInfoPath)
             return;
         }
         // Function NPCs that nobody walks up to (QFunction, the login script) are put at 0,0,
-        // which is often a blocked corner: no place of theirs to judge.
-        const bool standsNowhere = m.x == 0 && m.y == 0;
-        checkPlace(m, m.map, m.x, m.y, standsNowhere ? nullptr : "npc.blocked", Severity::Warning,
+        // which is often a blocked corner: no place of theirs to judge (in Npcs.txt as well).
+        checkPlace(m, m.map, m.x, m.y, m.x == 0 && m.y == 0 ? nullptr : "npc.blocked", Severity::Warning,
                    u8("NPC ") + show(m.name));
         checkScript(m, MerchantScript(m));
     }, Severity::Warning);
@@ -277,7 +276,8 @@ WorldCheck Checker::run(const QString& mapInfoPath)
             known(n, n.map, Severity::Error);
             return;
         }
-        checkPlace(n, n.map, n.x, n.y, "npc.blocked", Severity::Warning, u8("NPC ") + show(n.name));
+        checkPlace(n, n.map, n.x, n.y, n.x == 0 && n.y == 0 ? nullptr : "npc.blocked", Severity::Warning,
+                   u8("NPC ") + show(n.name));
         // Guild and castle officials (types 1 and 2) take their scripts from elsewhere.
         if (n.type == 0)
             checkScript(n, NpcScript(n));

@@ -60,7 +60,7 @@ struct Fixture {
                              "3 5,6 -> d1 10,11\r\n");
         envir("MonGen.txt", "0 15 15 鸡 5 10 1\r\n3 20 20 半兽人 5 10 1\r\nd1 19 19 鸡 1 1 1\r\n");
         envir("MerChant.txt", ";NPC\r\nQFunction 0 0 0 功能NPC 0 0\r\n盟重/武器店 3 12 12 武器商 0 12\r\n");
-        envir("Npcs.txt", "卫士 0 3 8 8 0 12\r\n城主 2 3 9 9 0 0\r\n");
+        envir("Npcs.txt", "卫士 0 3 8 8 0 12\r\n城主 2 3 9 9 0 0\r\n管理 0 0 0 0 0 0\r\n");
         envir("GuardList.txt", "弓箭手 3 [10,10] : 4\r\n弓箭手 0 11, 11 : 2\r\n");
         envir("StartPoint.txt", "0 5 5\r\n");
         envir("MapQuest.txt", "3 [511] 1 * * Q511\r\n");
@@ -68,6 +68,7 @@ struct Fixture {
         envir("market_def/QFunction-0.txt", "[@main]\r\n");
         envir("market_def/盟重/武器店-3.txt", "[@main]\r\n");
         envir("npc_def/卫士-3.txt", "[@main]\r\n");
+        envir("npc_def/管理-0.txt", "[@main]\r\n");
     }
 };
 
