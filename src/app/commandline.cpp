@@ -16,15 +16,12 @@ CommandLine CommandLine::parse(const QStringList& arguments)
         if (options && argument == QLatin1String("--")) {
             options = false;
         } else if (options && (argument == QLatin1String("--help") || argument == QLatin1String("-h"))) {
-            line.action = Action::Help;
-            return line;
+            return {Action::Help, {}, {}};
         } else if (options && argument == QLatin1String("--version")) {
-            line.action = Action::Version;
-            return line;
+            return {Action::Version, {}, {}};
         } else if (options && argument.startsWith(QLatin1Char('-')) && argument.size() > 1) {
-            line.action = Action::Error;
-            line.error = QStringLiteral("korvane: unknown option '%1' (try --help)").arg(argument);
-            return line;
+            return {Action::Error, {},
+                    QStringLiteral("korvane: unknown option '%1' (try --help)").arg(argument)};
         } else if (!argument.isEmpty()) {
             line.files.append(QDir::cleanPath(QDir::current().absoluteFilePath(argument)));
         }
