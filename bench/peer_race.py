@@ -8,7 +8,8 @@ process on the same X display, measured the same way:
           confirms the window once the figures are taken.
   idle    from the start until the process last used processor time before a quiet spell of
           QUIET seconds that follows the mapping (the work a user waits for, or that competes
-          with typing): the process's own time, all its threads, from /proc.
+          with typing): the process's own time, all its threads, in clock ticks from /proc
+          (a blinking caret's fraction of a millisecond does not count as work).
   peak    the process's peak resident size (VmHWM) at that moment.
 
 Rounds are interleaved: every round runs every peer once per run (no file; the GBK script on the
@@ -109,20 +110,13 @@ class MapWatcher:
 
 # --- the process side ----------------------------------------------------------------------------
 
-def cpu_ns(pid):
-    """Processor time the process has used, every thread's, dead ones included (ns)."""
+def cpu_ticks(pid):
+    """Processor time the process has used, all its threads, dead ones included, in the clock
+    ticks the kernel counts it in (10 ms). A caret blinking costs a fraction of a millisecond
+    each time: counted in nanoseconds no editor with a blinking caret would ever be quiet."""
     with open(f"/proc/{pid}/stat") as f:
         fields = f.read().rsplit(")", 1)[1].split()
-    ticks = (int(fields[11]) + int(fields[12])) * 1e9 / os.sysconf("SC_CLK_TCK")
-    # The tick count is coarse; the scheduler's own count of the live threads is not.
-    live = 0
-    for task in os.listdir(f"/proc/{pid}/task"):
-        try:
-            with open(f"/proc/{pid}/task/{task}/schedstat") as f:
-                live += int(f.read().split()[0])
-        except OSError:
-            pass
-    return (ticks, live)
+    return int(fields[11]) + int(fields[12])
 
 
 def vm_hwm_mb(pid):
@@ -169,13 +163,13 @@ def measure(watcher, argv, env, cwd, quiet, limit):
                     mapped = at
                     break
         # Quiet: no processor time for `quiet` seconds after the mapping.
-        last = cpu_ns(proc.pid)
+        last = cpu_ticks(proc.pid)
         last_change = time.monotonic()
         idle = None
         while idle is None:
             time.sleep(0.01)
             now = time.monotonic()
-            used = cpu_ns(proc.pid)
+            used = cpu_ticks(proc.pid)
             if used != last:
                 last, last_change = used, now
             elif now - last_change >= quiet:

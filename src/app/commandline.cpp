@@ -58,3 +58,12 @@ void openCommandLineFiles(MainWindow& window, const QStringList& files)
     if (!missing.isEmpty())
         window.statusBar()->showMessage(u8("找不到文件：") + missing.join(u8("，")));
 }
+
+void openCommandLineFilesWhenStarted(MainWindow& window, const QStringList& files)
+{
+    if (files.isEmpty())
+        return;
+    QObject::connect(
+        &window, &MainWindow::startedUp, &window,
+        [&window, files] { openCommandLineFiles(window, files); }, Qt::QueuedConnection);
+}

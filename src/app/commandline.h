@@ -27,3 +27,7 @@ struct CommandLine {
 // Opens each of `files` in a tab of `window`, as a drop does; a file that is not there opens no
 // tab and is named in the status bar instead.
 void openCommandLineFiles(MainWindow& window, const QStringList& files);
+// The same, once `window` has finished its start-up (MainWindow::startedUp) and the event loop
+// has handled what the start-up left for it: the status bar shows the widgets it was given on a
+// later turn, which would cover a note made at once.
+void openCommandLineFilesWhenStarted(MainWindow& window, const QStringList& files);

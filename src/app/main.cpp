@@ -54,8 +54,7 @@ int main(int argc, char** argv)
     // The window paints as soon as it can; what it does not need for that follows right after,
     // and the files of the command line after that.
     MainWindow window(services, MainWindow::FinishStart::AfterFirstPaint);
-    QObject::connect(&window, &MainWindow::startedUp, &window,
-                     [&window, files = commandLine.files] { openCommandLineFiles(window, files); });
+    openCommandLineFilesWhenStarted(window, commandLine.files);
     window.show();
     return app.exec();
 }

@@ -10,7 +10,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -63,13 +65,20 @@ private slots:
         writeBytes(first, gbk::encode(u8("第一\r\n")));
         writeBytes(second, gbk::encode(u8("第二\r\n")));
         const QString missing = dir.filePath(u8("没有.txt"));
-        MainWindow window(platform, dir.path());
+        // As the workbench starts: the files open once the window has painted and finished
+        // its start-up.
+        AppServices services(platform, dir.path());
+        MainWindow window(services, MainWindow::FinishStart::AfterFirstPaint);
+        QSignalSpy started(&window, &MainWindow::startedUp);
+        openCommandLineFilesWhenStarted(window, {first, missing, second, dir.path()});
         const qsizetype messagesBefore = platform.messages().size();
-
-        openCommandLineFiles(window, {first, missing, second, dir.path()});
+        window.show();
+        QVERIFY(started.wait(5000));
+        QTRY_COMPARE(window.workspace()->count(), 2);
+        // What the start-up left for the event loop has run too.
+        QTest::qWait(100);
 
         DocumentWorkspace* workspace = window.workspace();
-        QCOMPARE(workspace->count(), 2);
         QCOMPARE(workspace->document(1).title, u8("甲.txt"));
         QCOMPARE(workspace->document(2).title, u8("乙.txt"));
         QCOMPARE(workspace->currentNumber(), 2);
@@ -77,6 +86,10 @@ private slots:
         QVERIFY2(message.contains(QDir::toNativeSeparators(missing)), qPrintable(message));
         QVERIFY2(message.contains(QDir::toNativeSeparators(dir.path())), qPrintable(message));
         QVERIFY(!message.contains(u8("甲.txt")));
+        // The note is not drawn over the status bar's fixed pane.
+        const QList<QLabel*> panes = window.statusBar()->findChildren<QLabel*>(QStringLiteral("statusPane"));
+        QCOMPARE(panes.size(), 1);
+        QVERIFY(!panes.first()->isVisible());
         QCOMPARE(platform.messages().size(), messagesBefore);
     }
 
