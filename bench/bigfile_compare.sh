@@ -3,10 +3,9 @@
 # paint (measured inside the window harness), against `iconv -f GBK -t UTF-8` converting the same
 # file (goal: at most 2 times); then the peak memory the opening adds, against the file's size
 # (goal: at most 3.5 times). iconv's own peak resident size is printed for the record. Most of
-# the open is the first touch of the editor component's buffers; the harness allocates as the
-# workbench does (src/app/largeblocks), with its large blocks on huge pages where the kernel
-# grants them. For the record too, the floor: the editor component alone taking in the text
-# (bigfile_open --editor), and the save of the opened script.
+# the open is the first touch of the editor component's buffers. For the record too, the floor:
+# the editor component alone taking in the text (bigfile_open --editor), and the save of the
+# opened script.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${KORVANE_BUILD_DIR:-$here/build}"

@@ -9,9 +9,6 @@ set(KORVANE_VERSION "1.0.0")
 set(pkg ${PROJECT_SOURCE_DIR}/packaging)
 
 install(TARGETS korvane korvane-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-if(TARGET korvane-cli-full)
-  install(TARGETS korvane-cli-full RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-endif()
 install(FILES ${pkg}/org.korvane.Korvane.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${pkg}/org.korvane.Korvane.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${pkg}/icons/korvane.svg

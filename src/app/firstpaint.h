@@ -1,6 +1,5 @@
-// The first paint of a window, as something to wait for: the main window finishes its start-up
-// after it, and the start-up benchmark (bench/startup_compare.sh) quits on it. The workbench and
-// the minimal window it is compared with (bench/minimal_window.cpp) use this same piece.
+// The first paint of a window, as something to wait for: the main window shows itself first and
+// finishes its start-up (the editor, the documents, the features) right after it.
 #pragma once
 
 #include <QCoreApplication>
@@ -10,8 +9,6 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 
 class AfterFirstPaint : public QObject {
@@ -21,21 +18,6 @@ public:
     static void call(QWidget* window, std::function<void()> then)
     {
         QCoreApplication::instance()->installEventFilter(new AfterFirstPaint(window, std::move(then)));
-    }
-
-    // With KORVANE_QUIT_AFTER_FIRST_PAINT set in the environment, the application quits right
-    // after the first paint of `window`, so the start-up can be timed from outside as the whole
-    // run of the process. Does nothing otherwise.
-    static void quitIfAsked(QWidget* window)
-    {
-        if (!qEnvironmentVariableIsSet("KORVANE_QUIT_AFTER_FIRST_PAINT"))
-            return;
-        // Straight out: neither the work the window left for after its first paint nor the
-        // tearing down is start-up.
-        call(window, [] {
-            std::fflush(nullptr);
-            std::_Exit(0);
-        });
     }
 
 protected:

@@ -1,24 +1,45 @@
 #include "app/appservices.h"
 #include "app/barstyle.h"
-#include "app/firstpaint.h"
+#include "app/commandline.h"
 #include "app/mainwindow.h"
 #include "app/qtplatform.h"
-#include "app/serialfills.h"
-#include "app/startheap.h"
-#include "app/startupwarmup.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QIcon>
+
+#include <cstdio>
+
+namespace {
+
+int print(std::FILE* to, const QString& text, int status)
+{
+    std::fputs(text.toLocal8Bit().constData(), to);
+    return status;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
-    // The window is built and painted on huge pages of the heap.
-    startheap::prepare(4);
-    // What the first paint needs that is no part of the window loads on another core meanwhile.
-    StartupWarmUp warmUp;
+    // Read before the application exists: help and version need no display.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QFile::decodeName(argv[i]));
+    const CommandLine commandLine = CommandLine::parse(arguments);
+    switch (commandLine.action) {
+    case CommandLine::Action::Help:
+        return print(stdout, CommandLine::helpText(), 0);
+    case CommandLine::Action::Version:
+        return print(stdout, CommandLine::versionText(), 0);
+    case CommandLine::Action::Error:
+        return print(stderr, commandLine.error + QLatin1Char('\n'), 2);
+    case CommandLine::Action::Run:
+        break;
+    }
+
     QApplication app(argc, argv);
-    warmUp.applicationReady();
     // The style Qt chose, with the bars' extension pictures read when first drawn.
     QApplication::setStyle(new BarStyle(QApplication::style()->name()));
     QApplication::setApplicationName(QStringLiteral("korvane"));
@@ -30,18 +51,10 @@ int main(int argc, char** argv)
     QtPlatform platform;
     // The services of the run, built once; the window hands them to each feature.
     AppServices services(platform, QDir::currentPath());
-    // The window paints as soon as it can; what it does not need for that follows right after.
-    // Its first steps need no font, so they go on while the warm-up loads the configuration.
-    MainWindow window(services, MainWindow::FinishStart::AfterFirstPaint,
-                      [&warmUp] { warmUp.waitForFontConfiguration(); });
-    QObject::connect(&window, &MainWindow::startedUp, [] {
-        startheap::finish();
-        serialfills::end();
-    });
-    AfterFirstPaint::quitIfAsked(&window);
-    // The first frame's fills stay on this thread: handing them to the pool costs more than they do.
-    serialfills::begin();
+    // The window paints as soon as it can; what it does not need for that follows right after,
+    // and the files of the command line after that.
+    MainWindow window(services, MainWindow::FinishStart::AfterFirstPaint);
+    openCommandLineFilesWhenStarted(window, commandLine.files);
     window.show();
-    warmUp.finish();
     return app.exec();
 }

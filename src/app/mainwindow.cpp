@@ -85,16 +85,10 @@ QHBoxLayout* newRow(QBoxLayout* rows)
 } // namespace
 
 MainWindow::MainWindow(AppServices& services, FinishStart finish, QWidget* parent)
-    : MainWindow(services, finish, {}, parent)
-{
-}
-
-MainWindow::MainWindow(AppServices& services, FinishStart finish,
-                       const std::function<void()>& beforeText, QWidget* parent)
     : QMainWindow(parent), m_services(services), m_platform(services.platform()),
       m_state(services.state()), m_config(services.config())
 {
-    start(finish, beforeText);
+    start(finish);
 }
 
 MainWindow::MainWindow(Platform& platform, const QString& startDirectory, QWidget* parent)
@@ -105,7 +99,7 @@ MainWindow::MainWindow(Platform& platform, const QString& startDirectory, QWidge
     start(FinishStart::Immediately);
 }
 
-void MainWindow::start(FinishStart finish, const std::function<void()>& beforeText)
+void MainWindow::start(FinishStart finish)
 {
     setObjectName(u8("窗口"));
     setWindowTitle(u8("Korvane传奇编辑器"));
@@ -114,9 +108,6 @@ void MainWindow::start(FinishStart finish, const std::function<void()>& beforeTe
     m_menus = new Menus(this, m_actions);
     m_toolBar = new MainToolBar(this, m_actions);
     addToolBar(Qt::TopToolBarArea, m_toolBar);
-    // Nothing above measures text; the status bar is the first to ask for a font's height.
-    if (beforeText)
-        beforeText();
     auto* status = new QStatusBar(this);
     status->setObjectName(u8("状态条1"));
     status->setSizeGripEnabled(false);

@@ -13,7 +13,6 @@
 #include <QByteArray>
 #include <QHash>
 #include <QMainWindow>
-#include <functional>
 #include <memory>
 
 class CodeEditor;
@@ -47,11 +46,6 @@ public:
     // The window of the run's services, which must outlive it.
     explicit MainWindow(AppServices& services, FinishStart finish = FinishStart::Immediately,
                         QWidget* parent = nullptr);
-    // The same, calling `beforeText` once, right before the window first needs a font: the menus
-    // and the toolbar are made by then. main() waits there for the font configuration another
-    // thread loads, so the window's first steps overlap that load.
-    MainWindow(AppServices& services, FinishStart finish, const std::function<void()>& beforeText,
-               QWidget* parent = nullptr);
     // A window with services of its own, built on `startDirectory` (where the data folder and
     // config.dat live), as main() would build them.
     MainWindow(Platform& platform, const QString& startDirectory, QWidget* parent = nullptr);
@@ -125,7 +119,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void start(FinishStart finish, const std::function<void()>& beforeText = {});
+    void start(FinishStart finish);
     void finishStart();
     void buildPanes();
     void buildHiddenViews();

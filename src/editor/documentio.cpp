@@ -18,9 +18,8 @@ namespace documentio {
 
 namespace {
 
-// Bytes from operator new, not initialised. The pieces of a big file take a few megabytes that
-// are touched for the first time, so they come from where the program's other large blocks
-// come from (on huge pages, in the workbench).
+// Bytes not initialised: the pieces of a big file take a few megabytes, each written once, so
+// clearing them first would only touch every page twice.
 class Buffer {
 public:
     char* data() { return m_data.get(); }

@@ -8,7 +8,7 @@
 #include <QTemporaryFile>
 #include <QUrl>
 
-#include "remote/clientlibs.h"
+#include <curl/curl.h>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -25,10 +25,12 @@ constexpr auto kProgressInterval = std::chrono::milliseconds(30);
 constexpr long kMaxRedirects = 10;
 constexpr long kBufferSize = 256 * 1024;
 
-// Every transfer handle came from the opened library.
-const clientlibs::Curl& lib()
+// The transfer library is set up once, on the thread that makes the first Downloader, before any
+// transfer thread runs.
+void initCurlOnce()
 {
-    return clientlibs::openedCurl();
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 QString tr8(const char* utf8) { return QString::fromUtf8(utf8); }
@@ -76,6 +78,7 @@ static mode_t newFileMode()
 
 Downloader::Downloader(QObject* parent) : QObject(parent)
 {
+    initCurlOnce();
 #ifdef Q_OS_UNIX
     newFileMode();
 #endif
@@ -209,7 +212,7 @@ QString curlReason(CURLcode rc, const char* errorBuffer)
 {
     if (errorBuffer && *errorBuffer)
         return QString::fromUtf8(errorBuffer);
-    return QString::fromUtf8(lib().easy_strerror(rc));
+    return QString::fromUtf8(curl_easy_strerror(rc));
 }
 
 } // namespace
@@ -221,7 +224,7 @@ void Downloader::chunkWritten(Job& job)
     if (!job.started) {
         job.started = true;
         curl_off_t length = -1;
-        lib().easy_getinfo(job.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        curl_easy_getinfo(job.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
         m_total.store(length > 0 ? static_cast<qint64>(length) : 0);
         post(Started, m_total.load());
     }
@@ -252,54 +255,49 @@ void Downloader::run(std::shared_ptr<Job> job)
     }
     job->file = &part;
 
-    QString libraryError;
-    if (!clientlibs::curl(&libraryError)) {
-        end(false, CURLE_FAILED_INIT, libraryError);
-        return;
-    }
-    CURL* curl = lib().easy_init();
+    CURL* curl = curl_easy_init();
     if (!curl) {
         end(false, CURLE_FAILED_INIT, curlReason(CURLE_FAILED_INIT, nullptr));
         return;
     }
     job->curl = curl;
     char errorBuffer[CURL_ERROR_SIZE] = {0};
-    lib().easy_setopt(curl, CURLOPT_URL, job->url.constData());
-    lib().easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,ftp");
+    curl_easy_setopt(curl, CURLOPT_URL, job->url.constData());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,ftp");
     // A redirect from https to http or ftp would hand the rest of the fetch to anyone on the way.
-    lib().easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, job->https ? "https" : "http,https,ftp");
-    lib().easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    lib().easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
-    lib().easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-    lib().easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    lib().easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, job->https ? "https" : "http,https,ftp");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!job->caFile.isEmpty())
-        lib().easy_setopt(curl, CURLOPT_CAINFO, job->caFile.constData());
-    lib().easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    lib().easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, job->connectTimeoutMs);
+        curl_easy_setopt(curl, CURLOPT_CAINFO, job->caFile.constData());
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, job->connectTimeoutMs);
     // Sending a request and waiting for data: a transfer that moves nothing for that long ends.
-    lib().easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    lib().easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, job->stallSeconds);
-    lib().easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, job->stallSeconds);
-    lib().easy_setopt(curl, CURLOPT_BUFFERSIZE, kBufferSize);
-    lib().easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-    lib().easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeBody);
-    lib().easy_setopt(curl, CURLOPT_WRITEDATA, job.get());
-    lib().easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    lib().easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, transferInfo);
-    lib().easy_setopt(curl, CURLOPT_XFERINFODATA, job.get());
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, job->stallSeconds);
+    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, job->stallSeconds);
+    curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kBufferSize);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, job.get());
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, transferInfo);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, job.get());
     if (job->ftp) {
-        lib().easy_setopt(curl, CURLOPT_TRANSFERTEXT, job->ftpBinary ? 0L : 1L);
+        curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, job->ftpBinary ? 0L : 1L);
         if (job->ftpLogin) {
-            lib().easy_setopt(curl, CURLOPT_USERNAME, job->user.constData());
-            lib().easy_setopt(curl, CURLOPT_PASSWORD, job->password.constData());
+            curl_easy_setopt(curl, CURLOPT_USERNAME, job->user.constData());
+            curl_easy_setopt(curl, CURLOPT_PASSWORD, job->password.constData());
         }
     }
 
-    const CURLcode rc = lib().easy_perform(curl);
+    const CURLcode rc = curl_easy_perform(curl);
     long status = 0;
-    lib().easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    lib().easy_cleanup(curl);
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_cleanup(curl);
     job->curl = nullptr;
 
     bool ok = rc == CURLE_OK;

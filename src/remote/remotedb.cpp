@@ -1,6 +1,6 @@
 #include "remote/remotedb.h"
 
-#include "remote/clientlibs.h"
+#include <mysql.h>
 
 #include <QByteArray>
 #include <QFile>
@@ -19,10 +19,14 @@ namespace {
 
 std::atomic<int> g_open{0};
 
-// Every connection came from the opened library.
-const clientlibs::MariaDb& lib()
+// The client library must be set up once before connections are made from any thread.
+void initLibrary()
 {
-    return clientlibs::openedMariadb();
+    static const bool done = [] {
+        mysql_library_init(0, nullptr, nullptr);
+        return true;
+    }();
+    (void)done;
 }
 
 // Debian's hashed folder of the system's CAs, trusted when the settings name no CA file.
@@ -94,17 +98,17 @@ bool RemoteDb::requestTls(st_mysql* conn) const
     if (m_settings.tls == Tls::Off)
         return true;
     const my_bool on = 1;
-    if (lib().optionsv(conn, MYSQL_OPT_SSL_ENFORCE, &on) != 0)
+    if (mysql_optionsv(conn, MYSQL_OPT_SSL_ENFORCE, &on) != 0)
         return false;
     if (m_settings.tls == Tls::Required)
         return true;
     const QByteArray ca = QFile::encodeName(m_settings.caFile);
-    const int rc = ca.isEmpty() ? lib().optionsv(conn, MYSQL_OPT_SSL_CAPATH, kSystemCaFolder)
-                                : lib().optionsv(conn, MYSQL_OPT_SSL_CA, ca.constData());
+    const int rc = ca.isEmpty() ? mysql_optionsv(conn, MYSQL_OPT_SSL_CAPATH, kSystemCaFolder)
+                                : mysql_optionsv(conn, MYSQL_OPT_SSL_CA, ca.constData());
     if (rc != 0)
         return false;
     const my_bool checkHost = m_settings.tls == Tls::VerifyHost ? 1 : 0;
-    return lib().optionsv(conn, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &checkHost) == 0;
+    return mysql_optionsv(conn, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &checkHost) == 0;
 }
 
 RemoteDb::RemoteDb(const RemoteSettings& settings) : m_settings(settings)
@@ -119,41 +123,39 @@ RemoteDb::~RemoteDb()
 bool RemoteDb::open()
 {
     close();
-    // A client library that cannot be opened fails the connection like an unreachable server.
-    if (!clientlibs::mariadb())
-        return false;
-    MYSQL* conn = lib().init(nullptr);
+    initLibrary();
+    MYSQL* conn = mysql_init(nullptr);
     if (!conn)
         return false;
     const unsigned protocol = MYSQL_PROTOCOL_TCP;
-    lib().options(conn, MYSQL_OPT_PROTOCOL, &protocol);
-    lib().options(conn, MYSQL_OPT_CONNECT_TIMEOUT, &m_settings.connectTimeout);
-    lib().options(conn, MYSQL_OPT_READ_TIMEOUT, &m_settings.readTimeout);
-    lib().options(conn, MYSQL_OPT_WRITE_TIMEOUT, &m_settings.writeTimeout);
+    mysql_options(conn, MYSQL_OPT_PROTOCOL, &protocol);
+    mysql_options(conn, MYSQL_OPT_CONNECT_TIMEOUT, &m_settings.connectTimeout);
+    mysql_options(conn, MYSQL_OPT_READ_TIMEOUT, &m_settings.readTimeout);
+    mysql_options(conn, MYSQL_OPT_WRITE_TIMEOUT, &m_settings.writeTimeout);
     using Tls = RemoteSettings::Tls;
     if (!requestTls(conn)
         || (m_settings.tls != Tls::Off
             && !serverOffersTls(m_settings.host, m_settings.port, m_settings.connectTimeout))) {
-        lib().close(conn);
+        mysql_close(conn);
         return false;
     }
-    if (!lib().real_connect(conn, m_settings.host.constData(), m_settings.user.constData(),
+    if (!mysql_real_connect(conn, m_settings.host.constData(), m_settings.user.constData(),
                             m_settings.password.constData(), m_settings.database.constData(),
                             m_settings.port, nullptr, 0)) {
-        lib().close(conn);
+        mysql_close(conn);
         return false;
     }
     // A server (or someone between) that offered TLS to the greeting check but not to this
     // connection: no statement goes over a connection without encryption.
-    if (m_settings.tls != Tls::Off && !lib().get_ssl_cipher(conn)) {
-        lib().close(conn);
+    if (m_settings.tls != Tls::Off && !mysql_get_ssl_cipher(conn)) {
+        mysql_close(conn);
         return false;
     }
     // Through the client library, not a SET NAMES statement: the client's escaping must know
     // that a GBK lead byte takes the next byte with it, or a trail byte 0x5C would swallow
     // the backslash put before a quote.
-    if (lib().set_character_set(conn, "gbk") != 0) {
-        lib().close(conn);
+    if (mysql_set_character_set(conn, "gbk") != 0) {
+        mysql_close(conn);
         return false;
     }
     m_conn = conn;
@@ -163,7 +165,7 @@ bool RemoteDb::open()
 
 bool RemoteDb::execute(const QByteArray& statement)
 {
-    m_lastOk = m_conn && lib().real_query(m_conn, statement.constData(),
+    m_lastOk = m_conn && mysql_real_query(m_conn, statement.constData(),
                                           static_cast<unsigned long>(statement.size())) == 0;
     return m_lastOk;
 }
@@ -181,7 +183,7 @@ RemoteResult RemoteDb::storeResult()
 {
     if (!m_conn || !m_lastOk)
         return RemoteResult();
-    return RemoteResult(lib().store_result(m_conn));
+    return RemoteResult(mysql_store_result(m_conn));
 }
 
 RemoteResult RemoteDb::query(const std::optional<QByteArray>& statement)
@@ -193,7 +195,7 @@ RemoteResult RemoteDb::query(const std::optional<QByteArray>& statement)
 void RemoteDb::close()
 {
     if (m_conn) {
-        lib().close(m_conn);
+        mysql_close(m_conn);
         m_conn = nullptr;
         --g_open;
     }
@@ -205,7 +207,7 @@ std::optional<QByteArray> RemoteDb::escape(const QByteArray& text) const
     if (!m_conn)
         return std::nullopt;
     QByteArray out(text.size() * 2 + 1, Qt::Uninitialized);
-    const unsigned long n = lib().real_escape_string(m_conn, out.data(), text.constData(),
+    const unsigned long n = mysql_real_escape_string(m_conn, out.data(), text.constData(),
                                                      static_cast<unsigned long>(text.size()));
     if (n == static_cast<unsigned long>(-1))
         return std::nullopt;

@@ -1,6 +1,6 @@
 #include "remote/remoteresult.h"
 
-#include "remote/clientlibs.h"
+#include <mysql.h>
 
 #include <cstring>
 #include <limits>
@@ -9,7 +9,7 @@
 RemoteResult::RemoteResult(st_mysql_res* result) : m_result(result)
 {
     if (m_result) {
-        m_columns = clientlibs::openedMariadb().num_fields(m_result);
+        m_columns = mysql_num_fields(m_result);
         fetch();
     }
 }
@@ -41,20 +41,20 @@ RemoteResult::~RemoteResult()
 
 quint64 RemoteResult::rowCount() const
 {
-    return m_result ? clientlibs::openedMariadb().num_rows(m_result) : 0;
+    return m_result ? mysql_num_rows(m_result) : 0;
 }
 
 void RemoteResult::fetch()
 {
-    m_row = clientlibs::openedMariadb().fetch_row(m_result);
-    m_lengths = m_row ? clientlibs::openedMariadb().fetch_lengths(m_result) : nullptr;
+    m_row = mysql_fetch_row(m_result);
+    m_lengths = m_row ? mysql_fetch_lengths(m_result) : nullptr;
 }
 
 int RemoteResult::columnIndex(const char* column) const
 {
     if (!m_result)
         return -1;
-    const MYSQL_FIELD* fields = clientlibs::openedMariadb().fetch_fields(m_result);
+    const MYSQL_FIELD* fields = mysql_fetch_fields(m_result);
     for (unsigned i = 0; i < m_columns; ++i) {
         if (std::strcmp(fields[i].name, column) == 0)
             return int(i);
@@ -117,7 +117,7 @@ bool RemoteResult::nextRow()
 void RemoteResult::free()
 {
     if (m_result)
-        clientlibs::openedMariadb().free_result(m_result);
+        mysql_free_result(m_result);
     m_result = nullptr;
     m_row = nullptr;
     m_lengths = nullptr;

@@ -133,37 +133,6 @@ private slots:
         QCOMPARE(started.count(), 1);
     }
 
-    // The start-up's hook before text comes once, inside the constructor, when the menus and
-    // the toolbar are made and no control that shows text is: main() waits there for another
-    // thread's font configuration, so anything made before it must not need a font.
-    void hookBeforeTextComesOnceBeforeAnyTextControl()
-    {
-        AppServices services(m_platform, m_dir->path());
-        int calls = 0;
-        auto hook = [&calls] {
-            ++calls;
-            QMainWindow* building = nullptr;
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (auto* candidate = qobject_cast<QMainWindow*>(top))
-                    building = candidate;
-            QVERIFY(building != nullptr);
-            QVERIFY(building->findChild<QMenuBar*>() != nullptr);
-            QVERIFY(!building->findChild<QMenuBar*>()->actions().isEmpty());
-            QVERIFY(building->findChild<QToolBar*>() != nullptr);
-            QVERIFY(building->findChild<QStatusBar*>() == nullptr);
-            QVERIFY(building->findChild<QTabWidget*>() == nullptr);
-            QVERIFY(building->findChild<QLabel*>() == nullptr);
-            QVERIFY(building->findChild<QComboBox*>() == nullptr);
-        };
-        MainWindow window(services, MainWindow::FinishStart::AfterFirstPaint, hook);
-        QCOMPARE(calls, 1);
-        QSignalSpy started(&window, &MainWindow::startedUp);
-        window.show();
-        QVERIFY(started.wait(5000));
-        QCOMPARE(calls, 1);
-        QCOMPARE(named<QComboBox>(window, "编辑_版本路径")->currentText(), u8("D:\\Mirserver"));
-    }
-
     // The views made after the first paint take the place in the keyboard's focus order that
     // they have when the window makes them with their pages: each after the control before it
     // on its page, the editor after the document tabs, all before the bottom pane.
