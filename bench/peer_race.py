@@ -206,8 +206,13 @@ def peers(args):
                                          timeout=10).stdout.strip()
     except subprocess.TimeoutExpired:  # a build from before --version starts its window instead
         korvane_version = "korvane (a build without --version)"
+    korvane_cmd = [args.korvane]
+    if "--new-window" in subprocess.run([args.korvane, "--help"], capture_output=True, text=True,
+                                        timeout=10).stdout:
+        korvane_cmd.append("--new-window")
     table = {
-        "korvane": ([args.korvane], [args.korvane, args.script], korvane_version,
+        # A window of its own each round, as the peers are started (geany -i, kate -n).
+        "korvane": (korvane_cmd, korvane_cmd + [args.script], korvane_version,
                     "GBK always (the workbench's files are GBK)"),
         "geany": (["geany", "-i", "-c", geany_conf], ["geany", "-i", "-c", geany_conf, args.script],
                   "geany " + version("geany"),

@@ -1,11 +1,12 @@
 #include "app/appservices.h"
 #include "app/barstyle.h"
 #include "app/commandline.h"
+#include "app/datafolder.h"
 #include "app/mainwindow.h"
 #include "app/qtplatform.h"
+#include "app/singleinstance.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QIcon>
 
@@ -40,9 +41,16 @@ int main(int argc, char** argv)
     }
 
     QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("korvane"));
+    // One window per user: a running one takes the files, and this start is over.
+    SingleInstance instance;
+    if (!commandLine.newWindow) {
+        if (instance.handOver(commandLine.files))
+            return 0;
+        instance.listen();
+    }
     // The style Qt chose, with the bars' extension pictures read when first drawn.
     QApplication::setStyle(new BarStyle(QApplication::style()->name()));
-    QApplication::setApplicationName(QStringLiteral("korvane"));
     // Outside a desktop session Qt knows no icon theme; the toolbar's pictures come from this
     // one when it is installed, and from Qt's own standard icons when it is not.
     QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
@@ -50,11 +58,13 @@ int main(int argc, char** argv)
     QtPlatform::installChineseTranslations(app);
     QtPlatform platform;
     // The services of the run, built once; the window hands them to each feature.
-    AppServices services(platform, QDir::currentPath());
+    AppServices services(platform, datafolder::forThisRun().startDirectory);
     // The window paints as soon as it can; what it does not need for that follows right after,
     // and the files of the command line after that.
     MainWindow window(services, MainWindow::FinishStart::AfterFirstPaint);
     openCommandLineFilesWhenStarted(window, commandLine.files);
+    QObject::connect(&instance, &SingleInstance::filesReceived, &window,
+                     [&window](const QStringList& files) { openHandedOverFiles(window, files); });
     window.show();
     return app.exec();
 }

@@ -2,6 +2,7 @@
 // help and version answered without a display.
 #include "app/commandline.h"
 #include "app/mainwindow.h"
+#include "app/singleinstance.h"
 #include "common/gbk.h"
 #include "common/u8.h"
 #include "editor/documentworkspace.h"
@@ -40,6 +41,8 @@ private slots:
         QTest::newRow("after -- everything is a file")
             << QStringList{u8("--"), u8("--help"), u8("-x")} << int(A::Run)
             << QStringList{cwd + u8("/--help"), cwd + u8("/-x")};
+        QTest::newRow("a window of its own") << QStringList{u8("--new-window"), u8("a.txt")} << int(A::Run)
+                                             << QStringList{cwd + u8("/a.txt")};
         QTest::newRow("a lone dash is a file") << QStringList{u8("-")} << int(A::Run)
                                                << QStringList{cwd + u8("/-")};
     }
@@ -52,6 +55,7 @@ private slots:
         QCOMPARE(int(line.action), action);
         QCOMPARE(line.files, files);
         QCOMPARE(line.error.isEmpty(), line.action != CommandLine::Action::Error);
+        QCOMPARE(line.newWindow, arguments.contains(u8("--new-window")));
     }
 
     // Each file that is there gets a tab, read as GBK, the spare untitled tab giving way; one
@@ -93,6 +97,48 @@ private slots:
         QCOMPARE(platform.messages().size(), messagesBefore);
     }
 
+    // A second start with two files hands them to the running window and leaves; the window
+    // opens both and comes forward.
+    void aSecondStartHandsItsFilesToTheRunningWindow()
+    {
+        QTemporaryDir runtime; // the user's runtime folder, private as a session's is
+        QTemporaryDir dir;
+        const QString first = dir.filePath(u8("甲.txt"));
+        const QString second = dir.filePath(u8("乙 二.txt"));
+        writeBytes(first, gbk::encode(u8("第一\r\n")));
+        writeBytes(second, gbk::encode(u8("第二\r\n")));
+
+        ScriptedPlatform platform;
+        AppServices services(platform, dir.path());
+        MainWindow window(services, MainWindow::FinishStart::AfterFirstPaint);
+        QSignalSpy started(&window, &MainWindow::startedUp);
+        window.show();
+        QVERIFY(started.wait(5000));
+        SingleInstance instance(QDir(runtime.path()).filePath(QStringLiteral("korvane-window")));
+        QVERIFY(instance.listen());
+        QObject::connect(&instance, &SingleInstance::filesReceived, &window,
+                         [&window](const QStringList& files) { openHandedOverFiles(window, files); });
+
+        const QString program = QFileInfo(QStringLiteral(KORVANE_CLI)).dir().filePath(u8("korvane"));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("KORVANE_RUN_DIR"), dir.filePath(QStringLiteral("second")));
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(dir.path());
+        p.start(program, {u8("甲.txt"), second});
+        QTRY_VERIFY_WITH_TIMEOUT(p.state() == QProcess::NotRunning, 20000);
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        QTRY_COMPARE(window.workspace()->count(), 2);
+        QCOMPARE(window.workspace()->document(1).title, u8("甲.txt"));
+        QCOMPARE(window.workspace()->document(2).title, u8("乙 二.txt"));
+        QVERIFY(window.statusBar()->currentMessage().contains(u8("2 个文件")));
+        // The second start made no data folder of its own: it never got that far.
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("second"))));
+    }
+
     // Help and version need no display: the program answers before it makes the application.
     void helpAndVersionWorkWithoutADisplay()
     {
@@ -107,7 +153,7 @@ private slots:
             int status;
             QString out;
         } cases[] = {
-            {{u8("--help")}, 0, u8("usage: korvane [FILE...]")},
+            {{u8("--help")}, 0, u8("usage: korvane [--new-window] [FILE...]")},
             {{u8("--version")}, 0, u8("korvane ")},
             {{u8("--nosuch")}, 2, QString()},
         };
