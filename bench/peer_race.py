@@ -207,9 +207,12 @@ def peers(args):
     except subprocess.TimeoutExpired:  # a build from before --version starts its window instead
         korvane_version = "korvane (a build without --version)"
     korvane_cmd = [args.korvane]
-    if "--new-window" in subprocess.run([args.korvane, "--help"], capture_output=True, text=True,
-                                        timeout=10).stdout:
-        korvane_cmd.append("--new-window")
+    try:
+        if "--new-window" in subprocess.run([args.korvane, "--help"], capture_output=True,
+                                            text=True, timeout=10).stdout:
+            korvane_cmd.append("--new-window")
+    except subprocess.TimeoutExpired:  # an older build: one window a start anyway
+        pass
     table = {
         # A window of its own each round, as the peers are started (geany -i, kate -n).
         "korvane": (korvane_cmd, korvane_cmd + [args.script], korvane_version,
