@@ -26,6 +26,10 @@ struct ExtractOptions {
     // entries in flight let those flushes overlap (and the whole-entry buffers stay bounded:
     // workers x wholeEntryLimit).
     int workers = 32;
+    // The most an archive may unpack to, by what its entries declare; 0: 8 GB or 1,000 times
+    // the archive's own size, whichever is smaller. A bigger archive is refused before anything
+    // is written, as is one that the target's disk has no room for.
+    qint64 sizeLimit = 0;
 };
 
 // Unpacks `archive` into the folder `target` (created when missing). One job item per entry,
