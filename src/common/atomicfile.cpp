@@ -46,6 +46,25 @@ void SetFlushFunctionForTests(FlushFunction function)
 
 const char* const kTemporaryPrefix = ".korvane-tmp-";
 
+bool WriteAll(int fd, const char* data, qint64 size, int* error)
+{
+    const WriteFunction writeFn = g_write.load();
+    while (size > 0) {
+        errno = 0;
+        const qint64 n = writeFn(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            // A write that takes nothing without a reason means the disk has no room left.
+            *error = (n < 0 && errno) ? errno : ENOSPC;
+            return false;
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
 } // namespace atomicfile
 
 namespace {
@@ -429,20 +448,10 @@ bool AtomicFileWriter::write(const char* data, qint64 size)
     Impl& d = *m_impl;
     if (d.fd < 0)
         return d.error ? false : d.fail(EBADF);
-    const atomicfile::WriteFunction writeFn = atomicfile::g_write.load();
-    while (size > 0) {
-        errno = 0;
-        const qint64 n = writeFn(d.fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            // A write that takes nothing without a reason means the disk has no room left.
-            const int code = (n < 0 && errno) ? errno : ENOSPC;
-            d.closeAndRemove();
-            return d.fail(code);
-        }
-        data += n;
-        size -= n;
+    int code = 0;
+    if (!atomicfile::WriteAll(d.fd, data, size, &code)) {
+        d.closeAndRemove();
+        return d.fail(code);
     }
     return true;
 }

@@ -91,6 +91,9 @@ int RemoveStaleTemporaries(const QString& folder);
 // up part way (a short write, then ENOSPC). nullptr restores the system's write(2).
 using WriteFunction = qint64 (*)(int fd, const char* data, qint64 size);
 void SetWriteFunctionForTests(WriteFunction function);
+// Writes all of `data` to `fd` through the call above, again after a short write; false with
+// `error` set to the real cause (ENOSPC when a write takes nothing without a reason).
+bool WriteAll(int fd, const char* data, qint64 size, int* error);
 // The call that flushes the file or its folder before and after the rename (fsync(2));
 // tests count the flushes with it. nullptr restores the system's.
 using FlushFunction = int (*)(int fd);

@@ -242,16 +242,7 @@ NewFile copyNewFile(int in, const struct stat& info, const QString& target, JobC
             // A short write is followed by another, which gives the real cause (a full disk)
             // instead of whatever errno an earlier call left behind.
             int writeError = 0;
-            for (ssize_t put = 0; put < moved && writeError == 0;) {
-                errno = 0;
-                const ssize_t n = ::write(out, buffer.constData() + put, size_t(moved - put));
-                if (n < 0 && errno == EINTR)
-                    continue;
-                if (n <= 0)
-                    writeError = (n < 0 && errno) ? errno : ENOSPC;
-                else
-                    put += n;
-            }
+            atomicfile::WriteAll(out, buffer.constData(), moved, &writeError);
             if (writeError) {
                 *reason = QString::fromUtf8("复制失败：") + systemReason(writeError);
                 result = NewFile::Failed;
