@@ -6,7 +6,11 @@
 // cancelled extraction never leaves half a script; a file it replaces is flushed to disk first,
 // a file it adds is not (see AtomicFileWriter::NewFile). Folders are created as needed and
 // matched ignoring ASCII case, so an entry "Mir200/Envir/x.txt" lands in an existing
-// "mir200/envir".
+// "mir200/envir". Hostile archives are met before anything is written: entries whose data
+// overlap another's are refused, an archive that declares more than the size limit or the free
+// space of the target's disk is refused whole, and an entry that inflates past its declared
+// size is stopped. A link in the target leading out of it is not written through (Skipped), a
+// read-only file is not replaced (Failed). ZIP64 archives are read; an empty one says so.
 #pragma once
 
 #include "filework/jobrunner.h"
