@@ -301,12 +301,11 @@ bool readZip64Extra(const uchar* extra, qsizetype length, quint32 size32, quint3
 
 // Reads the central directory; every entry, good or bad, in archive order. `directoryError`
 // is set when the directory ends early; false (with `archiveError`) when there is none.
-bool readDirectory(const Archive& archive, std::vector<RawEntry>& entries, QString* archiveError,
-                   QString* directoryError)
+bool readDirectory(const uchar* data, qint64 archiveSize, std::vector<RawEntry>& entries,
+                   QString* archiveError, QString* directoryError)
 {
-    const uchar* data = archive.data;
     Directory directory;
-    if (!data || archive.size < 22 || !findDirectory(data, archive.size, &directory, archiveError)) {
+    if (!data || archiveSize < 22 || !findDirectory(data, archiveSize, &directory, archiveError)) {
         if (archiveError->isEmpty())
             *archiveError = u8("压缩包不完整或已损坏，无法读取");
         return false;
@@ -347,11 +346,11 @@ bool readDirectory(const Archive& archive, std::vector<RawEntry>& entries, QStri
 
         if (entry.refusal.isEmpty()) {
             const qint64 local = entry.localOffset;
-            if (local > archive.size - 30 || le32(data + local) != kLocalSignature) {
+            if (local > archiveSize - 30 || le32(data + local) != kLocalSignature) {
                 entry.refusal = u8("条目头已损坏");
             } else {
                 entry.dataOffset = local + 30 + le16(data + local + 26) + le16(data + local + 28);
-                if (entry.dataOffset > archive.size || entry.compressedSize > archive.size - entry.dataOffset)
+                if (entry.dataOffset > archiveSize || entry.compressedSize > archiveSize - entry.dataOffset)
                     entry.refusal = u8("数据不完整，压缩包可能被截断");
             }
         }
@@ -475,7 +474,7 @@ void listArchive(const QString& archivePath, const QString& target, const Extrac
     QString archiveError;
     QString directoryError;
     std::vector<RawEntry> entries;
-    if (!readDirectory(archive, entries, &archiveError, &directoryError)) {
+    if (!readDirectory(archive.data, archive.size, entries, &archiveError, &directoryError)) {
         control.fail(u8("压缩包 %1：%2").arg(archivePath, archiveError));
         return;
     }
@@ -740,6 +739,32 @@ filework::JobReport ExtractArchive(const QString& archive, const QString& target
 {
     return filework::JobRunner::run(ExtractArchiveJob(archive, target, options), {}, onProgress,
                                     cancelFlag);
+}
+
+ArchiveListing ListArchive(const QByteArray& bytes)
+{
+    ArchiveListing listing;
+    std::vector<RawEntry> entries;
+    QString directoryError;
+    const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
+    if (!readDirectory(bytes.isEmpty() ? nullptr : data, bytes.size(), entries, &listing.error, &directoryError))
+        return listing;
+    refuseOverlaps(entries);
+    for (RawEntry& entry : entries) {
+        checkName(entry);
+        ArchiveListing::Entry out;
+        out.name = entry.name;
+        out.relative = entry.relative;
+        out.refusal = entry.refusal;
+        out.isFolder = entry.isFolder;
+        out.dataOffset = entry.dataOffset;
+        out.compressedSize = entry.compressedSize;
+        out.size = entry.size;
+        listing.entries.append(out);
+    }
+    if (listing.error.isEmpty())
+        listing.error = directoryError;
+    return listing;
 }
 
 QString DescribeExtractFailures(const filework::JobReport& report, int limit)

@@ -15,6 +15,8 @@
 
 #include "filework/jobrunner.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <atomic>
@@ -49,6 +51,24 @@ filework::JobReport ExtractArchive(const QString& archive, const QString& target
                                    ExtractOptions options = {},
                                    const std::function<void(const filework::JobProgress&)>& onProgress = {},
                                    const std::atomic<bool>* cancelFlag = nullptr);
+
+// What the extraction's reader makes of an archive's directory, with nothing written: each
+// entry in archive order with its checked relative path ("/"-separated; empty when refused) or
+// the reason it is refused, and where its data lies. `error` holds an archive-wide failure.
+struct ArchiveListing {
+    struct Entry {
+        QString name;
+        QString relative;
+        QString refusal;
+        bool isFolder = false;
+        qint64 dataOffset = -1;
+        qint64 compressedSize = 0;
+        qint64 size = 0;
+    };
+    QList<Entry> entries;
+    QString error;
+};
+ArchiveListing ListArchive(const QByteArray& bytes);
 
 // The text shown after an extraction that did not go through: the archive-wide error, or one
 // line per failed entry ("name：reason", the first `limit` of them). Empty when the report
