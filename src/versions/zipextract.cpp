@@ -81,6 +81,7 @@ QString asciiLower(const QString& text)
 // The archive's bytes, mapped once and read by every worker.
 struct Archive {
     QFile file;
+    QByteArray bytes;          // an archive held in memory instead of a file
     const uchar* data = nullptr;
     qint64 size = 0;
 };
@@ -464,13 +465,18 @@ EntryPlan planEntry(const RawEntry& entry, FolderResolver& folders)
 void listArchive(const QString& archivePath, const QString& target, const ExtractOptions& options,
                  Archive& archive, JobControl& control)
 {
-    archive.file.setFileName(archivePath);
-    if (!archive.file.open(QIODevice::ReadOnly)) {
-        control.fail(u8("无法打开压缩包 %1：%2").arg(archivePath, archive.file.errorString()));
-        return;
+    if (!archive.bytes.isNull()) {
+        archive.size = archive.bytes.size();
+        archive.data = reinterpret_cast<const uchar*>(archive.bytes.constData());
+    } else {
+        archive.file.setFileName(archivePath);
+        if (!archive.file.open(QIODevice::ReadOnly)) {
+            control.fail(u8("无法打开压缩包 %1：%2").arg(archivePath, archive.file.errorString()));
+            return;
+        }
+        archive.size = archive.file.size();
+        archive.data = archive.size > 0 ? archive.file.map(0, archive.size) : nullptr;
     }
-    archive.size = archive.file.size();
-    archive.data = archive.size > 0 ? archive.file.map(0, archive.size) : nullptr;
     QString archiveError;
     QString directoryError;
     std::vector<RawEntry> entries;
@@ -719,9 +725,11 @@ ItemOutcome extractEntry(const Archive& archive, const ExtractOptions& options, 
 
 } // namespace
 
-filework::Job ExtractArchiveJob(const QString& archive, const QString& target, ExtractOptions options)
+namespace {
+
+filework::Job jobFor(std::shared_ptr<Archive> state, const QString& archive, const QString& target,
+                     const ExtractOptions& options)
 {
-    auto state = std::make_shared<Archive>();
     filework::Job job;
     job.workers = options.workers;
     job.list = [state, archive, target, options](JobControl& control) {
@@ -731,6 +739,22 @@ filework::Job ExtractArchiveJob(const QString& archive, const QString& target, E
         return extractEntry(*state, options, item, control);
     };
     return job;
+}
+
+} // namespace
+
+filework::Job ExtractArchiveJob(const QString& archive, const QString& target, ExtractOptions options)
+{
+    return jobFor(std::make_shared<Archive>(), archive, target, options);
+}
+
+filework::Job ExtractArchiveDataJob(const QByteArray& bytes, const QString& name, const QString& target,
+                                    ExtractOptions options)
+{
+    auto state = std::make_shared<Archive>();
+    // A null array would read as "no archive given": an empty one is an archive of no bytes.
+    state->bytes = bytes.isNull() ? QByteArray("") : bytes;
+    return jobFor(std::move(state), name, target, options);
 }
 
 filework::JobReport ExtractArchive(const QString& archive, const QString& target, ExtractOptions options,

@@ -46,6 +46,11 @@ struct ExtractOptions {
 filework::Job ExtractArchiveJob(const QString& archive, const QString& target,
                                 ExtractOptions options = {});
 
+// The same for an archive held in memory (one compiled into the program), so no copy of it has
+// to be written to a temporary folder first; `name` names it in messages.
+filework::Job ExtractArchiveDataJob(const QByteArray& bytes, const QString& name, const QString& target,
+                                    ExtractOptions options = {});
+
 // Runs the extraction to the end on the calling thread's behalf (command line, tests).
 filework::JobReport ExtractArchive(const QString& archive, const QString& target,
                                    ExtractOptions options = {},

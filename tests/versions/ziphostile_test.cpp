@@ -135,3 +135,21 @@ TEST(ExtractHostile, LinksOutOfTheTargetAndReadOnlyFilesAreLeftAlone)
 }
 
 } // namespace
+
+namespace {
+
+// An archive held in memory unpacks as the same archive in a file does.
+TEST(ExtractHostile, ArchiveInMemoryUnpacksAsFromAFile)
+{
+    Box box;
+    const QByteArray bytes = rawZip({{"Mir200/", ""}, {"Mir200/a.txt", "alpha"}});
+    const auto report = filework::JobRunner::run(
+        versions::ExtractArchiveDataJob(bytes, QStringLiteral("MirServer.zip"), box.target()));
+    EXPECT_TRUE(report.ok()) << versions::DescribeExtractFailures(report).toStdString();
+    EXPECT_EQ(readBytes(box.at(u8("Mir200/a.txt"))), QByteArray("alpha"));
+    const auto empty = filework::JobRunner::run(
+        versions::ExtractArchiveDataJob(QByteArray(), QStringLiteral("MirServer.zip"), box.target()));
+    EXPECT_TRUE(empty.error.contains(QStringLiteral("MirServer.zip"))) << empty.error.toStdString();
+}
+
+} // namespace
