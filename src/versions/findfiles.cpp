@@ -128,7 +128,9 @@ filework::Job ReplaceJob(const filesearch::ListSpec& list, const QByteArray& fin
     job.list = lister(list, 1);
     const filesearch::Replacer replacer(find, replacement);
     // Links that lead out of the folder are read by the search but never written through.
-    const filework::WriteScope scope(filesearch::NormalizeFolder(list.folder));
+    const QString folder = filesearch::NormalizeFolder(list.folder);
+    const QString found = paths::resolveExisting(folder);
+    const filework::WriteScope scope(found.isEmpty() ? folder : found);
     job.work = [replacer, scope](const filework::JobItem& item, filework::JobControl& control) {
         using Kind = filework::ItemOutcome::Kind;
         QByteArray& buffer = workerBuffer();

@@ -419,17 +419,20 @@ TEST(FindFilesReplace, MissingFolderUnreadableFileAndLinksOut)
     const QString outside = elsewhere.filePath(u8("外面.txt"));
     writeBytes(outside, FindFilesFixture::gbk("怪物"));
     ASSERT_EQ(::symlink(QFile::encodeName(outside).constData(), QFile::encodeName(tree.path("z-out.txt")).constData()), 0);
-    ASSERT_EQ(::symlink("b.TXT", QFile::encodeName(tree.path("z-in.txt")).constData()), 0);
+    ASSERT_EQ(::symlink("Mir200/!Setup.txt", QFile::encodeName(tree.path("z-in.txt")).constData()), 0);
     ASSERT_EQ(::symlink("gone.txt", QFile::encodeName(tree.path("z-broken.txt")).constData()), 0);
 
     EXPECT_EQ(search({tree.root(), u8("*.txt"), false}, find),
               tree.paths({"a.txt", "b.TXT", "z-in.txt", "z-out.txt"}));
 
-    const JobReport report = JobRunner::run(findfiles::ReplaceJob({tree.root(), u8("*.txt"), false}, find, to));
+    // The folder as a Windows-made path may spell it: the links are judged against the real one.
+    const QString spelt = tree.root().left(tree.root().size() - 3) + u8("VER");
+    const JobReport report = JobRunner::run(findfiles::ReplaceJob({spelt, u8("*.txt"), false}, find, to));
     EXPECT_EQ(reasonsOf(report.skipped), QStringList{u8("z-out.txt: ") + filework::LinkOutsideRefusal()});
     ASSERT_EQ(report.failed.size(), 1);
     EXPECT_EQ(QFileInfo(report.failed.first().path).fileName(), u8("z-broken.txt"));
     EXPECT_TRUE(report.failed.first().reason.startsWith(u8("无法读取："))) << report.failed.first().reason.toStdString();
     EXPECT_EQ(readBytes(outside), FindFilesFixture::gbk("怪物"));
     EXPECT_EQ(tree.read("b.TXT"), FindFilesFixture::gbk("妖怪=1\r\n"));
+    EXPECT_EQ(tree.read("Mir200/!Setup.txt"), FindFilesFixture::gbk("[Setup]\r\n妖怪刷新=1\r\n"));
 }
