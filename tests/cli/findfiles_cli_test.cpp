@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 // The output split into lines.
@@ -96,20 +98,23 @@ TEST(FindFilesCli, ReplaceKilledAtRandomLeavesEachFileOldOrNew)
     QRandomGenerator random(seed);
     SCOPED_TRACE(QStringLiteral("seed %1, one run %2 us").arg(seed).arg(oneRunUs).toStdString());
     const QString prefix = QLatin1String(atomicfile::kTemporaryPrefix);
+    // A run killed before it wrote anything clears nothing: leftovers of any killed run may
+    // still be there until a run writes into the folder, but never one of a live process.
+    QStringList killed;
     for (int round = 0; round < 50; ++round) {
         QProcess child;
         child.start(QStringLiteral(KORVANE_CLI),
                     {u8("replace"), root, u8("*.txt"), round % 2 ? to : from, round % 2 ? from : to});
         ASSERT_TRUE(child.waitForStarted());
-        const qint64 pid = child.processId();
+        killed << prefix + QString::number(child.processId()) + u8("-");
         QThread::usleep(random.bounded(quint32(oneRunUs + oneRunUs / 2 + 1)));
         child.kill();
         child.waitForFinished();
         QStringList left = QDir(root).entryList(QDir::Files | QDir::Hidden, QDir::Name);
         for (const QString& name : left) {
             if (name.startsWith(prefix)) {
-                // Only a leftover of the run just killed: earlier ones were cleared.
-                EXPECT_TRUE(name.startsWith(prefix + QString::number(pid) + u8("-"))) << name.toStdString();
+                EXPECT_TRUE(std::any_of(killed.cbegin(), killed.cend(), [&](const QString& p) { return name.startsWith(p); }))
+                    << name.toStdString();
                 continue;
             }
             const QByteArray bytes = readBytes(root + QLatin1Char('/') + name);
