@@ -49,6 +49,10 @@ int find(const QStringList& args)
                     cliOut(path);
             }
         });
+    if (!report.error.isEmpty()) {
+        cliError(report.error);
+        return 1;
+    }
     if (report.itemsListed == 0) {
         cliError(QStringLiteral("no file matches %1 in %2").arg(plain.at(1), plain.at(0)));
         return 1;
@@ -80,6 +84,10 @@ int replace(const QStringList& args)
         cliOut(QStringLiteral("skipped\t%1\t%2").arg(outcome.path, outcome.reason));
     for (const filework::ItemOutcome& outcome : report.failed)
         cliOut(QStringLiteral("failed\t%1\t%2").arg(outcome.path, outcome.reason));
+    if (!report.error.isEmpty()) {
+        cliError(report.error);
+        return 1;
+    }
     if (report.itemsListed == 0) {
         cliError(QStringLiteral("no file matches %1 in %2").arg(plain.at(1), plain.at(0)));
         return 1;

@@ -1,15 +1,20 @@
 #include "common/atomicfile.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QMutex>
 #include <QRandomGenerator>
+#include <QSet>
 
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,6 +42,174 @@ void SetWriteFunctionForTests(WriteFunction function)
 void SetFlushFunctionForTests(FlushFunction function)
 {
     g_flush.store(function ? function : &systemFlush);
+}
+
+const char* const kTemporaryPrefix = ".korvane-tmp-";
+
+bool WriteAll(int fd, const char* data, qint64 size, int* error)
+{
+    const WriteFunction writeFn = g_write.load();
+    while (size > 0) {
+        errno = 0;
+        const qint64 n = writeFn(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            // A write that takes nothing without a reason means the disk has no room left.
+            *error = (n < 0 && errno) ? errno : ENOSPC;
+            return false;
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+} // namespace atomicfile
+
+namespace {
+
+qint64 nanoseconds(const struct timespec& t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; }
+
+FileStamp stampOf(const struct stat& st)
+{
+    FileStamp stamp;
+    stamp.device = quint64(st.st_dev);
+    stamp.inode = quint64(st.st_ino);
+    stamp.size = qint64(st.st_size);
+    stamp.modifiedNs = nanoseconds(st.st_mtim);
+    stamp.changedNs = nanoseconds(st.st_ctim);
+    return stamp;
+}
+
+// A temporary name for `name`: ours by its prefix, the owning process's id, a random part.
+// The whole stays within the 255 bytes a file name may hold.
+QString temporaryName(const QString& name)
+{
+    QString kept = name;
+    while (QFile::encodeName(kept).size() > 200)
+        kept.chop(1);
+    return QLatin1String(atomicfile::kTemporaryPrefix) + QString::number(::getpid()) + QLatin1Char('-')
+        + QString::number(QRandomGenerator::global()->generate(), 36) + QLatin1Char('-') + kept;
+}
+
+// The owning process id of one of our temporary names; 0 when the name is not ours.
+qint64 ownerOf(const char* name)
+{
+    const size_t prefix = std::strlen(atomicfile::kTemporaryPrefix);
+    if (std::strncmp(name, atomicfile::kTemporaryPrefix, prefix) != 0)
+        return 0;
+    qint64 pid = 0;
+    const char* p = name + prefix;
+    for (; *p >= '0' && *p <= '9' && pid < INT_MAX; ++p)
+        pid = pid * 10 + (*p - '0');
+    return (*p == '-' && pid > 0) ? pid : 0;
+}
+
+// When the process `pid` started, in seconds since the epoch; -1 when unknown.
+qint64 processStart(qint64 pid)
+{
+    static const qint64 bootTime = [] {
+        QFile stat(QStringLiteral("/proc/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            return qint64(-1);
+        for (const QByteArray& line : stat.readAll().split('\n')) {
+            if (line.startsWith("btime "))
+                return line.mid(6).trimmed().toLongLong();
+        }
+        return qint64(-1);
+    }();
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (bootTime < 0 || !stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = stat.readAll();
+    // The command name in brackets may hold spaces; the fields after it are plain. The start
+    // time is field 22, the 20th after the name.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    const long ticks = ::sysconf(_SC_CLK_TCK);
+    if (fields.size() < 20 || ticks <= 0)
+        return -1;
+    return bootTime + fields.at(19).toLongLong() / ticks;
+}
+
+// A temporary file of process `pid` last written at `modified` belongs to no running process:
+// that process is gone, or the one now holding the id started after the file was written.
+bool isStale(qint64 pid, qint64 modified)
+{
+    if (pid != ::getpid() && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+        return true;
+    const qint64 started = processStart(pid);
+    return started >= 0 && modified < started;
+}
+
+} // namespace
+
+FileStamp FileStampOf(const struct stat& info)
+{
+    return stampOf(info);
+}
+
+FileStamp FileStampOf(int fd)
+{
+    struct stat st;
+    return ::fstat(fd, &st) == 0 ? stampOf(st) : FileStamp{};
+}
+
+FileStamp FileStampOf(const QString& path)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? stampOf(st) : FileStamp{};
+}
+
+namespace atomicfile {
+
+QString TemporarySiblingPath(const QString& path)
+{
+    QString cleaned = path;
+    while (cleaned.size() > 1 && cleaned.endsWith(QLatin1Char('/')))
+        cleaned.chop(1);
+    const qsizetype slash = cleaned.lastIndexOf(QLatin1Char('/'));
+    return cleaned.left(slash + 1) + temporaryName(cleaned.mid(slash + 1));
+}
+
+int RemoveStaleTemporaries(const QString& folder)
+{
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return 0;
+    int removed = 0;
+    const int dirFd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        const qint64 pid = ownerOf(entry->d_name);
+        struct stat st;
+        if (pid == 0 || ::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0
+            || !isStale(pid, qint64(st.st_mtim.tv_sec)))
+            continue;
+        bool gone = false;
+        if (S_ISDIR(st.st_mode)) {
+            // A half-made folder (a new server copied beside its final name).
+            const QString path = folder + QLatin1Char('/') + QFile::decodeName(entry->d_name);
+            gone = QDir(path).removeRecursively();
+        } else {
+            gone = ::unlinkat(dirFd, entry->d_name, 0) == 0;
+        }
+        removed += gone ? 1 : 0;
+    }
+    ::closedir(dir);
+    return removed;
+}
+
+int RemoveStaleTemporariesOnce(const QString& folder)
+{
+    static QMutex mutex;
+    static QSet<QString> looked;
+    {
+        QMutexLocker lock(&mutex);
+        if (looked.contains(folder))
+            return 0;
+        looked.insert(folder);
+    }
+    return RemoveStaleTemporaries(folder);
 }
 
 } // namespace atomicfile
@@ -105,6 +278,8 @@ struct AtomicFileWriter::Impl {
     QString temporary;  // empty when there is none
     AtomicFileWriter::NewFile newFile = AtomicFileWriter::NewFile::Flushed;
     bool replacing = false; // the target existed when the temporary file was made
+    FileStamp expected;     // when valid: the target must still be this file at the commit
+    bool changed = false;
     int fd = -1;
     int error = 0;      // errno of the first failure
     QString reason;
@@ -164,12 +339,7 @@ struct AtomicFileWriter::Impl {
         return true;
     }
 
-    QString freshName() const
-    {
-        const qsizetype slash = target.lastIndexOf(QLatin1Char('/'));
-        return target.left(slash + 1) + QLatin1Char('.') + target.mid(slash + 1)
-            + QStringLiteral(".tmp") + QString::number(QRandomGenerator::global()->generate(), 36);
-    }
+    QString freshName() const { return atomicfile::TemporarySiblingPath(target); }
 
     bool openNamed(mode_t mode)
     {
@@ -220,7 +390,8 @@ struct AtomicFileWriter::Impl {
     bool nameNewFile(bool* committed)
     {
         *committed = false;
-        if (newFile != AtomicFileWriter::NewFile::Unflushed || replacing || !temporary.isEmpty())
+        if (newFile != AtomicFileWriter::NewFile::Unflushed || replacing || !temporary.isEmpty()
+            || expected.valid())
             return false;
         if (!link(target)) {
             if (errno == EEXIST)
@@ -259,11 +430,13 @@ bool AtomicFileWriter::open(QString* errorText)
     d.closeAndRemove();
     d.error = 0;
     d.reason.clear();
+    d.changed = false;
     int code = 0;
     bool ok = d.path.isEmpty() ? d.fail(ENOENT) : followLinks(d.path, &d.target, &code);
-    if (ok)
+    if (ok) {
+        atomicfile::RemoveStaleTemporariesOnce(folderOf(d.target));
         ok = d.createTemporary();
-    else if (code)
+    } else if (code)
         d.fail(code);
     if (!ok && errorText)
         *errorText = d.reason;
@@ -275,20 +448,10 @@ bool AtomicFileWriter::write(const char* data, qint64 size)
     Impl& d = *m_impl;
     if (d.fd < 0)
         return d.error ? false : d.fail(EBADF);
-    const atomicfile::WriteFunction writeFn = atomicfile::g_write.load();
-    while (size > 0) {
-        errno = 0;
-        const qint64 n = writeFn(d.fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            // A write that takes nothing without a reason means the disk has no room left.
-            const int code = (n < 0 && errno) ? errno : ENOSPC;
-            d.closeAndRemove();
-            return d.fail(code);
-        }
-        data += n;
-        size -= n;
+    int code = 0;
+    if (!atomicfile::WriteAll(d.fd, data, size, &code)) {
+        d.closeAndRemove();
+        return d.fail(code);
     }
     return true;
 }
@@ -318,6 +481,12 @@ bool AtomicFileWriter::commit(QString* errorText)
         if (::close(fd) != 0)
             ok = d.fail(errno);
     }
+    if (ok && d.expected.valid() && FileStampOf(d.target) != d.expected) {
+        d.changed = true;
+        d.error = ESTALE;
+        d.reason = QStringLiteral("文件在写入期间被其他程序改动，未改写");
+        ok = false;
+    }
     if (ok && ::rename(encoded(d.temporary).constData(), encoded(d.target).constData()) != 0)
         ok = d.fail(errno);
     if (!ok) {
@@ -334,6 +503,16 @@ bool AtomicFileWriter::commit(QString* errorText)
         ::close(dir);
     }
     return true;
+}
+
+void AtomicFileWriter::requireUnchanged(const FileStamp& stamp)
+{
+    m_impl->expected = stamp;
+}
+
+bool AtomicFileWriter::changedMeanwhile() const
+{
+    return m_impl->changed;
 }
 
 void AtomicFileWriter::discard()

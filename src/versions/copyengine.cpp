@@ -6,15 +6,19 @@
 #include "common/paths.h"
 #include "common/u8.h"
 #include "filework/folderwalker.h"
+#include "filework/writeguard.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QVariantList>
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,9 +43,12 @@ constexpr int kCopyWorkers = 8;
 
 enum class Op { CopyFile = 0, Skip = 1, Fail = 2, LeftOut = 3 };
 
-JobItem copyItem(const QString& source, const QString& target, qint64 bytes)
+// The folders the requests of one job work in; items name theirs by index.
+using Scopes = std::vector<filework::WriteScope>;
+
+JobItem copyItem(const QString& source, const QString& target, qint64 bytes, int scope)
 {
-    return JobItem{source, bytes, QVariantList{int(Op::CopyFile), target}};
+    return JobItem{source, bytes, QVariantList{int(Op::CopyFile), target, scope}};
 }
 
 JobItem knownItem(Op op, const QString& path, const QString& reason)
@@ -71,8 +78,20 @@ public:
     {
         if (m_fresh)
             return;
-        for (const filework::DirEntry& entry : filework::ListLevel(path))
+        bool ours = false;
+        for (const filework::DirEntry& entry : filework::ListLevel(path)) {
             m_names.insert(fold(entry.name), entry.name);
+            if (entry.isSymLink)
+                m_links.insert(entry.name);
+            ours = ours || entry.name.startsWith(QLatin1String(atomicfile::kTemporaryPrefix));
+        }
+        // Leftovers of a killed run are cleared before this run writes here.
+        if (ours)
+            atomicfile::RemoveStaleTemporariesOnce(path);
+    }
+    bool isLink(const QString& childPath) const
+    {
+        return !m_links.isEmpty() && m_links.contains(QFileInfo(childPath).fileName());
     }
     const QString& path() const { return m_path; }
     bool fresh() const { return m_fresh; }
@@ -103,6 +122,7 @@ private:
     QString m_path;
     bool m_fresh;
     QHash<QString, QString> m_names;
+    QSet<QString> m_links;
 };
 
 // Walks a source folder in Windows order, creating the target folders as it goes and handing
@@ -110,6 +130,8 @@ private:
 struct TreeLister {
     JobControl& control;
     bool serverRule;
+    const filework::WriteScope& scope;
+    int scopeIndex;
 
     // False once the job is cancelled.
     bool walk(const QString& source, const TargetFolder& target)
@@ -125,7 +147,7 @@ struct TreeLister {
                     return false;
                 continue;
             }
-            if (!control.add(copyItem(from, target.child(file.name), file.size)))
+            if (!control.add(copyItem(from, target.child(file.name), file.size, scopeIndex)))
                 return false;
         }
         for (const filework::DirEntry& folder : level.folders) {
@@ -135,6 +157,14 @@ struct TreeLister {
             bool exists = false;
             const QString to = target.child(folder.name, &exists);
             QString reason;
+            if (exists && target.isLink(to)) {
+                reason = scope.folderRefusal(to);
+                if (!reason.isEmpty()) {
+                    if (!control.add(knownItem(Op::Skip, to, reason)))
+                        return false;
+                    continue;
+                }
+            }
             if (!exists && !makeFolder(to, &reason)) {
                 if (!control.add(knownItem(Op::Fail, to, reason)))
                     return false;
@@ -202,8 +232,22 @@ NewFile copyNewFile(int in, const struct stat& info, const QString& target, JobC
             if (buffer.size() < kPiece)
                 buffer.resize(kPiece);
             moved = ::read(in, buffer.data(), kPiece);
-            if (moved > 0 && ::write(out, buffer.constData(), size_t(moved)) != moved)
-                moved = -1;
+            if (moved < 0 && errno == EINTR)
+                continue;
+            if (moved < 0) {
+                *reason = QString::fromUtf8("无法读取：") + systemReason(errno);
+                result = NewFile::Failed;
+                break;
+            }
+            // A short write is followed by another, which gives the real cause (a full disk)
+            // instead of whatever errno an earlier call left behind.
+            int writeError = 0;
+            atomicfile::WriteAll(out, buffer.constData(), moved, &writeError);
+            if (writeError) {
+                *reason = QString::fromUtf8("复制失败：") + systemReason(writeError);
+                result = NewFile::Failed;
+                break;
+            }
         }
         if (moved < 0 && errno == EINTR)
             continue;
@@ -239,7 +283,8 @@ NewFile copyNewFile(int in, const struct stat& info, const QString& target, JobC
 // One file over an existing one, written through the atomic writer: the old bytes stay until
 // the new ones are safely on disk. Cancelled inside a big file, the temporary file is removed
 // and the target stays as it was. The modification time is kept as a Windows copy keeps it.
-ItemOutcome copyOneFile(const QString& source, const QString& target, JobControl& control)
+ItemOutcome copyOneFile(const QString& source, const QString& target, const filework::WriteScope& scope,
+                        JobControl& control)
 {
     ItemOutcome outcome;
     outcome.path = source;
@@ -253,7 +298,20 @@ ItemOutcome copyOneFile(const QString& source, const QString& target, JobControl
     outcome.bytes = info.st_size;
 
     struct stat existing {};
-    if (::lstat(QFile::encodeName(target).constData(), &existing) != 0 && errno == ENOENT) {
+    const bool targetExists = ::lstat(QFile::encodeName(target).constData(), &existing) == 0;
+    if (targetExists) {
+        const QString refused = scope.refusal(target, &existing);
+        if (!refused.isEmpty()) {
+            ::close(in);
+            if (refused == filework::LinkOutsideRefusal()) {
+                outcome.kind = ItemOutcome::Skipped;
+                outcome.reason = refused;
+                return outcome;
+            }
+            return failed(outcome, refused);
+        }
+    }
+    if (!targetExists && errno == ENOENT) {
         QString reason;
         const NewFile copied = copyNewFile(in, info, target, control, &reason);
         if (copied != NewFile::Unsupported) {
@@ -306,14 +364,15 @@ ItemOutcome copyOneFile(const QString& source, const QString& target, JobControl
     return outcome;
 }
 
-ItemOutcome workItem(const JobItem& item, JobControl& control)
+ItemOutcome workItem(const Scopes& scopes, const JobItem& item, JobControl& control)
 {
     const QVariantList data = item.data.toList();
     const Op op = Op(data.value(0).toInt());
     if (op == Op::CopyFile) {
         if (control.cancelled())
             return ItemOutcome{ItemOutcome::Skipped, item.path, u8("已取消"), {}, 0, -1};
-        return copyOneFile(item.path, data.value(1).toString(), control);
+        return copyOneFile(item.path, data.value(1).toString(), scopes.at(size_t(data.value(2).toInt())),
+                           control);
     }
     ItemOutcome outcome;
     outcome.kind = op == Op::Fail ? ItemOutcome::Failed : ItemOutcome::Skipped;
@@ -338,7 +397,8 @@ QString intoItself(const QString& target)
     return QString::fromUtf8("目标在源目录之内，未复制：") + target;
 }
 
-void listRequest(const CopyRequest& request, JobControl& control)
+void listRequest(const CopyRequest& request, const filework::WriteScope& scope, int scopeIndex,
+                 JobControl& control)
 {
     const QString source = paths::resolveExisting(request.source);
     if (source.isEmpty()) {
@@ -349,13 +409,17 @@ void listRequest(const CopyRequest& request, JobControl& control)
     const QString target = paths::resolveExistingPrefix(request.target);
     const QFileInfo sourceInfo(source);
     QString reason;
+    if (!scope.contains(target)) {
+        control.add(knownItem(Op::Skip, request.target, filework::LinkOutsideRefusal()));
+        return;
+    }
     const QString parent = QFileInfo(target).absolutePath();
     if (!ensureFolder(parent, &reason)) {
         control.add(knownItem(Op::Fail, request.source, reason));
         return;
     }
     if (!sourceInfo.isDir()) {
-        control.add(copyItem(source, target, sourceInfo.size()));
+        control.add(copyItem(source, target, sourceInfo.size(), scopeIndex));
         return;
     }
     if (IsSameOrInside(target, source)) {
@@ -367,7 +431,7 @@ void listRequest(const CopyRequest& request, JobControl& control)
         control.add(knownItem(Op::Fail, target, reason));
         return;
     }
-    TreeLister{control, false}.walk(source, TargetFolder(target, !exists));
+    TreeLister{control, false, scope, scopeIndex}.walk(source, TargetFolder(target, !exists));
 }
 
 filework::JobReport runHere(filework::Job job)
@@ -404,15 +468,29 @@ bool ServerCopyKeepsName(const QString& name)
 
 filework::Job CopyPathsJob(QList<CopyRequest> requests)
 {
+    // Each request's folder is resolved once, before any item is copied.
+    auto scopes = std::make_shared<Scopes>();
+    for (const CopyRequest& request : requests) {
+        QString within = request.within;
+        if (within.isEmpty()) {
+            const QString target = paths::native(request.target);
+            within = QFileInfo(paths::resolveExisting(request.source)).isDir()
+                ? target
+                : QFileInfo(target).absolutePath();
+        }
+        scopes->emplace_back(paths::resolveExistingPrefix(paths::native(within)));
+    }
     filework::Job job;
-    job.list = [requests](JobControl& control) {
-        for (const CopyRequest& request : requests) {
+    job.list = [requests, scopes](JobControl& control) {
+        for (qsizetype i = 0; i < requests.size(); ++i) {
             if (control.cancelled())
                 return;
-            listRequest(request, control);
+            listRequest(requests.at(i), scopes->at(size_t(i)), int(i), control);
         }
     };
-    job.work = workItem;
+    job.work = [scopes](const JobItem& item, JobControl& control) {
+        return workItem(*scopes, item, control);
+    };
     job.workers = kCopyWorkers;
     return job;
 }
@@ -430,8 +508,10 @@ filework::JobReport CopyFolderTree(const QString& source, const QString& target)
 
 filework::Job CopyServerTreeJob(const QString& base, const QString& target)
 {
+    // Filled by the lister before it hands over the first file.
+    auto scopes = std::make_shared<Scopes>();
     filework::Job job;
-    job.list = [base, target](JobControl& control) {
+    job.list = [base, target, scopes](JobControl& control) {
         const QString source = paths::resolveExisting(base);
         if (source.isEmpty() || !QFileInfo(source).isDir()) {
             control.fail(u8("基础端不存在：") + base);
@@ -449,9 +529,12 @@ filework::Job CopyServerTreeJob(const QString& base, const QString& target)
             control.fail(reason + u8("（") + to + u8("）"));
             return;
         }
-        TreeLister{control, true}.walk(source, TargetFolder(to, !exists));
+        scopes->emplace_back(to);
+        TreeLister{control, true, scopes->front(), 0}.walk(source, TargetFolder(to, !exists));
     };
-    job.work = workItem;
+    job.work = [scopes](const JobItem& item, JobControl& control) {
+        return workItem(*scopes, item, control);
+    };
     job.workers = kCopyWorkers;
     return job;
 }

@@ -21,13 +21,18 @@ struct CopyRequest {
     QString source;
     QString target;
     bool isDirHint = false;
+    // The folder being worked on (a version): nothing is written outside it, and a symbolic
+    // link in it that leads outside is not written through (reported Skipped). Empty: the
+    // target itself for a folder, the folder holding it for a file.
+    QString within = QString();
 };
 
 // A job that runs CopyPathInto for each request in order: missing parents created, a source that
 // is a folder copied as a whole tree (files of a folder before its subfolders, each level in
 // Windows order), each file written through AtomicFileWriter (no half-written target, ever),
-// reporting every copied file as Done, a missing source as Skipped("...") and a failed file as
-// Failed(reason). Folders are created while listing, so a folder may exist before the files
+// with the source's modification time, reporting every copied file as Done, a missing source or
+// a target that is a link out of the folder as Skipped("...") and a failed or read-only target
+// file as Failed(reason). Folders are created while listing, so a folder may exist before the files
 // inside it are copied; cancelling stops between files.
 filework::Job CopyPathsJob(QList<CopyRequest> requests);
 

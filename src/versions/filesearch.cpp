@@ -223,7 +223,7 @@ ReplaceResult Replacer::apply(const char* data, qsizetype size, QByteArray& out)
     return ReplaceResult::Replaced;
 }
 
-bool ReadWholeFile(const QString& path, QByteArray& buffer, QString* error)
+bool ReadWholeFile(const QString& path, QByteArray& buffer, QString* error, FileStamp* stamp)
 {
     buffer.resize(0);
 #ifdef Q_OS_UNIX
@@ -241,10 +241,12 @@ bool ReadWholeFile(const QString& path, QByteArray& buffer, QString* error)
     // run or never end.
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         if (error)
-            *error = QStringLiteral("not a regular file");
+            *error = QStringLiteral("不是普通文件");
         ::close(fd);
         return false;
     }
+    if (stamp)
+        *stamp = FileStampOf(st);
     qsizetype capacity = st.st_size > 0 ? st.st_size : 4096;
     qsizetype filled = 0;
     for (;;) {
@@ -280,6 +282,8 @@ bool ReadWholeFile(const QString& path, QByteArray& buffer, QString* error)
             *error = file.errorString();
         return false;
     }
+    if (stamp)
+        *stamp = FileStampOf(path);
     buffer = file.readAll();
     return file.error() == QFileDevice::NoError;
 #endif

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "common/atomicfile.h"
 #include "filework/gbksearcher.h"
 
 #include <functional>
@@ -65,7 +66,9 @@ private:
 };
 
 // Reads a whole file into `buffer` (reused between calls, so a worker allocates once).
-// False when the file cannot be read; `buffer` is then empty.
-bool ReadWholeFile(const QString& path, QByteArray& buffer, QString* error = nullptr);
+// False when the file cannot be read; `buffer` is then empty. `stamp`, when given, receives
+// what the file was before it was read, so a rewrite can see whether it changed since.
+bool ReadWholeFile(const QString& path, QByteArray& buffer, QString* error = nullptr,
+                   FileStamp* stamp = nullptr);
 
 } // namespace filesearch

@@ -2,7 +2,9 @@
 
 #include "common/atomicfile.h"
 #include "common/gbk.h"
+#include "common/paths.h"
 #include "common/u8.h"
+#include "filework/writeguard.h"
 
 #include <QCryptographicHash>
 #include <QFileInfo>
@@ -30,6 +32,12 @@ QByteArray& workerBuffer()
 std::function<void(filework::JobControl&)> lister(const filesearch::ListSpec& list, int chunk)
 {
     return [list, chunk](filework::JobControl& control) {
+        // A folder that is not there is said so, not taken for one without matching files.
+        const QString folder = paths::resolveExisting(filesearch::NormalizeFolder(list.folder));
+        if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+            control.fail(u8("文件夹不存在：") + list.folder);
+            return;
+        }
         QStringList pending;
         const auto flush = [&] {
             if (pending.isEmpty())
@@ -57,11 +65,26 @@ filework::ItemOutcome outcome(filework::ItemOutcome::Kind kind, const QString& p
     return result;
 }
 
-// A file the user marked read-only is left alone, as Windows would refuse to replace it; the
-// write bit is looked at, not access(), which says yes to everything when run as root.
-bool isReadOnly(const QString& path)
+const QString& changedMeanwhile()
 {
-    return !(QFileInfo(path).permissions() & QFileDevice::WriteOwner);
+    static const QString text = u8("文件在替换期间被修改，未改写");
+    return text;
+}
+
+// Writes `bytes` over `path` only while it is still the file read as `stamp`; the outcome of it.
+filework::ItemOutcome rewrite(const QString& path, const QByteArray& bytes, const FileStamp& stamp,
+                              const QVariant& done)
+{
+    using Kind = filework::ItemOutcome::Kind;
+    AtomicFileWriter writer(path);
+    writer.requireUnchanged(stamp);
+    QString error;
+    if (!writer.open(&error) || !writer.write(bytes.constData(), bytes.size()) || !writer.commit(&error)) {
+        if (writer.changedMeanwhile())
+            return outcome(Kind::Skipped, path, changedMeanwhile());
+        return outcome(Kind::Failed, path, u8("写入失败：") + (error.isEmpty() ? writer.errorText() : error));
+    }
+    return outcome(Kind::Done, path, {}, done);
 }
 
 constexpr int kSearchChunk = 32;
@@ -104,10 +127,17 @@ filework::Job ReplaceJob(const filesearch::ListSpec& list, const QByteArray& fin
     // One file per item: each has its own outcome (changed, skipped or failed, with a reason).
     job.list = lister(list, 1);
     const filesearch::Replacer replacer(find, replacement);
-    job.work = [replacer](const filework::JobItem& item, filework::JobControl& control) {
+    // Links that lead out of the folder are read by the search but never written through.
+    const QString folder = filesearch::NormalizeFolder(list.folder);
+    const QString found = paths::resolveExisting(folder);
+    const filework::WriteScope scope(found.isEmpty() ? folder : found);
+    job.work = [replacer, scope](const filework::JobItem& item, filework::JobControl& control) {
         using Kind = filework::ItemOutcome::Kind;
         QByteArray& buffer = workerBuffer();
-        filesearch::ReadWholeFile(item.path, buffer);
+        FileStamp stamp;
+        QString error;
+        if (!filesearch::ReadWholeFile(item.path, buffer, &error, &stamp))
+            return outcome(Kind::Failed, item.path, u8("无法读取：") + error);
         QByteArray replaced;
         switch (replacer.apply(buffer.constData(), buffer.size(), replaced)) {
         case filesearch::ReplaceResult::NoMatch:
@@ -119,13 +149,13 @@ filework::Job ReplaceJob(const filesearch::ListSpec& list, const QByteArray& fin
         }
         if (control.cancelled())
             return outcome(Kind::Skipped, item.path, u8("已取消，未改写"));
-        if (isReadOnly(item.path))
-            return outcome(Kind::Failed, item.path, u8("文件只读，未改写"));
-        QString error;
-        if (!WriteFileAtomically(item.path, replaced, &error))
-            return outcome(Kind::Failed, item.path, u8("写入失败：") + error);
+        const QString refused = scope.refusal(item.path);
+        if (refused == filework::LinkOutsideRefusal())
+            return outcome(Kind::Skipped, item.path, refused);
+        if (!refused.isEmpty())
+            return outcome(Kind::Failed, item.path, refused);
         ChangedFile changed{item.path, buffer, digest(replaced.constData(), replaced.size())};
-        return outcome(Kind::Done, item.path, {}, QVariant::fromValue(changed));
+        return rewrite(item.path, replaced, stamp, QVariant::fromValue(changed));
     };
     return job;
 }
@@ -143,13 +173,11 @@ filework::Job UndoJob(const QList<ChangedFile>& changed)
         using Kind = filework::ItemOutcome::Kind;
         const ChangedFile& file = changed.at(item.data.toLongLong());
         QByteArray& buffer = workerBuffer();
-        if (!filesearch::ReadWholeFile(file.path, buffer)
+        FileStamp stamp;
+        if (!filesearch::ReadWholeFile(file.path, buffer, nullptr, &stamp)
             || digest(buffer.constData(), buffer.size()) != file.newDigest)
             return outcome(Kind::Skipped, file.path, u8("替换后又被改动过，未恢复"));
-        QString error;
-        if (!WriteFileAtomically(file.path, file.oldBytes, &error))
-            return outcome(Kind::Failed, file.path, u8("写入失败：") + error);
-        return outcome(Kind::Done, file.path);
+        return rewrite(file.path, file.oldBytes, stamp, {});
     };
     return job;
 }

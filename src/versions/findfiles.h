@@ -24,13 +24,16 @@ struct ChangedFile {
 
 // Items carry a run of files (`data` their paths, `bytes` their count, so a progress counts
 // files); each outcome is Done, with the paths of the files that contain `find` (GBK bytes,
-// exact case) as value. Unreadable files count as empty.
+// exact case) as value. Unreadable files count as empty. A folder that does not exist fails the
+// job, saying so (this and the replacement alike).
 filework::Job SearchJob(const filesearch::ListSpec& list, const QByteArray& find);
 
 // One file per item (`bytes` 1). A file that holds `find` with its exact case is rewritten
 // (beside it, then renamed over it, keeping its permissions): Done with a ChangedFile as value.
-// Files without it are Done with an empty value. A file holding a zero byte is Skipped, a
-// read-only file or a failed write Failed, each with the reason; such files keep their bytes.
+// Files without it are Done with an empty value. A file holding a zero byte, a link leading out
+// of the folder, or a file another program changed between the read and the rewrite is Skipped;
+// an unreadable or read-only file or a failed write Failed, each with the reason; such files
+// keep their bytes.
 filework::Job ReplaceJob(const filesearch::ListSpec& list, const QByteArray& find,
                          const QByteArray& replacement);
 

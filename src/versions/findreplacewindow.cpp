@@ -333,7 +333,9 @@ void FindReplaceWindow::onFinished(const filework::JobReport& report)
     setRunning(false);
     m_status->setText(status);
 
-    if (m_mode != Mode::Undo && report.itemsListed == 0 && !report.cancelled) {
+    if (!report.error.isEmpty()) {
+        tell(report.error, true);
+    } else if (m_mode != Mode::Undo && report.itemsListed == 0 && !report.cancelled) {
         tell(u8(Text::NoFilesBefore) + m_pattern + u8(Text::NoFilesAfter), true);
     } else if (m_mode == Mode::Replace && !report.failed.isEmpty()) {
         tell(u8(Text::WriteFailed).arg(report.failed.size()), true);

@@ -13,14 +13,18 @@
 #include <QSet>
 #include <QStringList>
 
+#include "filework/writeguard.h"
+
 #include <libdeflate.h>
-#include <unzip.h>
 #include <zlib.h>
 
-#include <dlfcn.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 
+#include <algorithm>
+#include <cstring>
+#include <limits>
 #include <memory>
-#include <type_traits>
 #include <vector>
 
 namespace versions::detail {
@@ -36,6 +40,7 @@ struct EntryPlan {
     bool superseded = false;   // a later entry writes the same file
     QString target;            // native path of the file to write
     QString refusal;           // when set: reported as failed, nothing written
+    QString skipReason;        // when set: reported as skipped, nothing written
 };
 
 } // namespace versions::detail
@@ -59,65 +64,7 @@ constexpr unsigned kUnixSymLink = 0120000;
 constexpr unsigned kDosDirectory = 0x10;
 constexpr int kStored = 0;
 constexpr int kDeflated = 8;
-
-// minizip and libdeflate, opened with the first archive instead of with the workbench: most
-// runs read none, and every library loaded at start-up delays the first window. The build
-// passes the names the libraries were linked under (KORVANE_MINIZIP_SONAME,
-// KORVANE_LIBDEFLATE_SONAME).
-struct ZipLibraries {
-    decltype(&::unzOpen64) open = nullptr;
-    decltype(&::unzClose) close = nullptr;
-    decltype(&::unzGoToFirstFile) goToFirstFile = nullptr;
-    decltype(&::unzGoToNextFile) goToNextFile = nullptr;
-    decltype(&::unzGetCurrentFileInfo64) currentFileInfo = nullptr;
-    decltype(&::unzOpenCurrentFile2) openCurrentFile = nullptr;
-    decltype(&::unzGetCurrentFileZStreamPos64) currentDataOffset = nullptr;
-    decltype(&::unzCloseCurrentFile) closeCurrentFile = nullptr;
-    decltype(&::libdeflate_alloc_decompressor) allocDecompressor = nullptr;
-    decltype(&::libdeflate_free_decompressor) freeDecompressor = nullptr;
-    decltype(&::libdeflate_deflate_decompress) inflate = nullptr;
-    decltype(&::libdeflate_crc32) crc32 = nullptr;
-    // Why they cannot be used; empty when every function was found.
-    QString error;
-};
-
-const ZipLibraries& zipLibraries()
-{
-    static const ZipLibraries libraries = [] {
-        ZipLibraries z;
-        // Kept open for the rest of the run.
-        void* minizip = dlopen(KORVANE_MINIZIP_SONAME, RTLD_NOW | RTLD_LOCAL);
-        void* deflate = dlopen(KORVANE_LIBDEFLATE_SONAME, RTLD_NOW | RTLD_LOCAL);
-        if (!minizip || !deflate) {
-            z.error = u8("无法载入解压所需的库 %1")
-                          .arg(QLatin1String(!minizip ? KORVANE_MINIZIP_SONAME : KORVANE_LIBDEFLATE_SONAME));
-            return z;
-        }
-        bool found = true;
-        auto look = [&found](void* library, auto& function, const char* name) {
-            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
-            if (!function)
-                found = false;
-        };
-        look(minizip, z.open, "unzOpen64");
-        look(minizip, z.close, "unzClose");
-        look(minizip, z.goToFirstFile, "unzGoToFirstFile");
-        look(minizip, z.goToNextFile, "unzGoToNextFile");
-        look(minizip, z.currentFileInfo, "unzGetCurrentFileInfo64");
-        look(minizip, z.openCurrentFile, "unzOpenCurrentFile2");
-        look(minizip, z.currentDataOffset, "unzGetCurrentFileZStreamPos64");
-        look(minizip, z.closeCurrentFile, "unzCloseCurrentFile");
-        look(deflate, z.allocDecompressor, "libdeflate_alloc_decompressor");
-        look(deflate, z.freeDecompressor, "libdeflate_free_decompressor");
-        look(deflate, z.inflate, "libdeflate_deflate_decompress");
-        look(deflate, z.crc32, "libdeflate_crc32");
-        if (!found)
-            z.error = u8("解压所需的库 %1 或 %2 不完整")
-                          .arg(QStringLiteral(KORVANE_MINIZIP_SONAME), QStringLiteral(KORVANE_LIBDEFLATE_SONAME));
-        return z;
-    }();
-    return libraries;
-}
+constexpr qint64 kDefaultSizeLimit = qint64(8) << 30;
 
 // Written and counted in pieces of this size, so a big file shows progress and can be cancelled.
 constexpr qint64 kWritePiece = qint64(4) << 20;
@@ -134,6 +81,7 @@ QString asciiLower(const QString& text)
 // The archive's bytes, mapped once and read by every worker.
 struct Archive {
     QFile file;
+    QByteArray bytes;          // an archive held in memory instead of a file
     const uchar* data = nullptr;
     qint64 size = 0;
 };
@@ -142,7 +90,7 @@ struct Archive {
 // ignoring ASCII case (an existing name spelt exactly wins). Used by the lister only.
 class FolderResolver {
 public:
-    explicit FolderResolver(const QString& root) { m_folders.insert(QString(), root); }
+    explicit FolderResolver(const QString& root) : m_scope(root) { m_folders.insert(QString(), root); }
 
     // Native path of the folder `relative` ("/"-separated, empty for the target itself),
     // created when missing; empty on failure with `error` set.
@@ -160,6 +108,11 @@ public:
             const QString existing = entryIn(path, part);
             const QString next = path + QLatin1Char('/') + (existing.isEmpty() ? part : existing);
             if (!existing.isEmpty()) {
+                const QString refused = m_scope.folderRefusal(next);
+                if (!refused.isEmpty()) {
+                    *error = refused;
+                    return QString();
+                }
                 if (!QFileInfo(next).isDir()) {
                     *error = u8("已有同名文件，无法建立文件夹 ") + part;
                     return QString();
@@ -181,9 +134,17 @@ public:
     {
         const QString existing = entryIn(dir, name);
         const QString path = dir + QLatin1Char('/') + (existing.isEmpty() ? name : existing);
-        if (!existing.isEmpty() && QFileInfo(path).isDir()) {
-            *error = u8("已有同名文件夹");
-            return QString();
+        if (!existing.isEmpty()) {
+            struct stat st;
+            if (::lstat(QFile::encodeName(path).constData(), &st) == 0) {
+                *error = m_scope.refusal(path, &st);
+                if (!error->isEmpty())
+                    return QString();
+            }
+            if (QFileInfo(path).isDir()) {
+                *error = u8("已有同名文件夹");
+                return QString();
+            }
         }
         if (existing.isEmpty())
             remember(dir, name);
@@ -226,6 +187,7 @@ private:
         level.byLower.insert(asciiLower(name), name);
     }
 
+    filework::WriteScope m_scope;         // links out of the target are not written through
     QHash<QString, QString> m_folders;   // "/a/b" lower-cased -> native path
     QHash<QString, Listing> m_listings;  // native folder -> its names
 };
@@ -233,52 +195,217 @@ private:
 // One entry as the central directory describes it.
 struct RawEntry {
     QString name;
-    unz_file_info64 info{};
+    unsigned flag = 0;
+    unsigned method = 0;
+    quint32 crc = 0;
+    quint32 externalAttributes = 0;
+    qint64 compressedSize = 0;
+    qint64 size = 0;
+    qint64 localOffset = 0;
     qint64 dataOffset = -1;
     QString relative;       // checked relative path, "/"-separated; empty when refused
     QString refusal;
     bool isFolder = false;
 };
 
-QString describeUnzError(int rc)
+quint16 le16(const uchar* p) { return quint16(p[0] | (p[1] << 8)); }
+quint32 le32(const uchar* p) { return quint32(le16(p)) | (quint32(le16(p + 2)) << 16); }
+quint64 le64(const uchar* p) { return quint64(le32(p)) | (quint64(le32(p + 4)) << 32); }
+
+constexpr quint32 kEndSignature = 0x06054b50;
+constexpr quint32 kZip64EndSignature = 0x06064b50;
+constexpr quint32 kZip64LocatorSignature = 0x07064b50;
+constexpr quint32 kCentralSignature = 0x02014b50;
+constexpr quint32 kLocalSignature = 0x04034b50;
+constexpr quint32 kMax32 = 0xFFFFFFFFu;
+
+// Where the central directory lies and how many entries it holds, from the end records
+// (ZIP64 ones included). False with `error` set when the archive cannot be read at all.
+struct Directory {
+    quint64 count = 0;
+    qint64 offset = 0;
+    qint64 size = 0;
+};
+
+bool findDirectory(const uchar* data, qint64 size, Directory* directory, QString* error)
 {
-    return rc == UNZ_BADZIPFILE ? u8("条目头已损坏") : u8("无法读取条目（错误 %1）").arg(rc);
+    const QString damagedArchive = u8("压缩包不完整或已损坏，无法读取");
+    qint64 end = -1;
+    // The end record is the last 22 bytes, unless a comment of up to 65535 bytes follows it.
+    for (qint64 at = size - 22; at >= 0 && at >= size - 22 - 65535; --at) {
+        if (le32(data + at) == kEndSignature && at + 22 + le16(data + at + 20) <= size) {
+            end = at;
+            break;
+        }
+    }
+    if (end < 0) {
+        *error = damagedArchive;
+        return false;
+    }
+    quint64 count = le16(data + end + 10);
+    quint64 dirSize = le32(data + end + 12);
+    quint64 dirOffset = le32(data + end + 16);
+    if (end >= 20 && le32(data + end - 20) == kZip64LocatorSignature) {
+        const quint64 record = le64(data + end - 20 + 8);
+        if (record > quint64(end) || quint64(end) - record < 56
+            || le32(data + record) != kZip64EndSignature) {
+            *error = damagedArchive;
+            return false;
+        }
+        count = le64(data + record + 32);
+        dirSize = le64(data + record + 40);
+        dirOffset = le64(data + record + 48);
+    }
+    if (dirOffset > quint64(size) || dirSize > quint64(size) - dirOffset) {
+        *error = u8("压缩包目录指向文件末尾之外，压缩包不完整或已损坏");
+        return false;
+    }
+    directory->count = count;
+    directory->offset = qint64(dirOffset);
+    directory->size = qint64(dirSize);
+    return true;
+}
+
+// The 64-bit values of an entry whose 32-bit fields are all ones, from its ZIP64 extra field
+// (they come in this order, each only when its short field is full). False when missing.
+bool readZip64Extra(const uchar* extra, qsizetype length, quint32 size32, quint32 compressed32,
+                    quint32 offset32, RawEntry& entry)
+{
+    if (size32 != kMax32 && compressed32 != kMax32 && offset32 != kMax32)
+        return true;
+    for (qsizetype at = 0; at + 4 <= length;) {
+        const quint16 id = le16(extra + at);
+        const quint16 fieldLength = le16(extra + at + 2);
+        if (at + 4 + fieldLength > length)
+            break;
+        if (id == 0x0001) {
+            const uchar* field = extra + at + 4;
+            qsizetype used = 0;
+            auto take = [&](qint64* value) {
+                if (used + 8 > fieldLength)
+                    return false;
+                const quint64 v = le64(field + used);
+                used += 8;
+                if (v > quint64(std::numeric_limits<qint64>::max()))
+                    return false;
+                *value = qint64(v);
+                return true;
+            };
+            return (size32 != kMax32 || take(&entry.size))
+                && (compressed32 != kMax32 || take(&entry.compressedSize))
+                && (offset32 != kMax32 || take(&entry.localOffset));
+        }
+        at += 4 + fieldLength;
+    }
+    return false;
 }
 
 // Reads the central directory; every entry, good or bad, in archive order. `directoryError`
-// is set when the directory ends early.
-std::vector<RawEntry> readDirectory(unzFile zip, const Archive& archive, QString* directoryError)
+// is set when the directory ends early; false (with `archiveError`) when there is none.
+bool readDirectory(const uchar* data, qint64 archiveSize, std::vector<RawEntry>& entries,
+                   QString* archiveError, QString* directoryError)
 {
-    std::vector<RawEntry> entries;
-    std::vector<char> nameBuffer(65536);
-    const ZipLibraries& z = zipLibraries();
-    int rc = z.goToFirstFile(zip);
-    while (rc == UNZ_OK) {
-        RawEntry entry;
-        rc = z.currentFileInfo(zip, &entry.info, nameBuffer.data(), uLong(nameBuffer.size()),
-                                     nullptr, 0, nullptr, 0);
-        if (rc != UNZ_OK)
-            break;
-        const qsizetype nameLength = qMin<qsizetype>(entry.info.size_filename, nameBuffer.size());
-        const QByteArray rawName(nameBuffer.data(), nameLength);
-        entry.name = (entry.info.flag & kFlagUtf8) ? QString::fromUtf8(rawName) : gbk::decode(rawName);
-
-        int method = 0, level = 0;
-        const int opened = z.openCurrentFile(zip, &method, &level, 1);
-        if (opened == UNZ_OK) {
-            entry.dataOffset = qint64(z.currentDataOffset(zip));
-            z.closeCurrentFile(zip);
-        } else {
-            entry.refusal = describeUnzError(opened);
-        }
-        if (entry.refusal.isEmpty() && entry.dataOffset + qint64(entry.info.compressed_size) > archive.size)
-            entry.refusal = u8("数据不完整，压缩包可能被截断");
-        entries.push_back(std::move(entry));
-        rc = z.goToNextFile(zip);
+    Directory directory;
+    if (!data || archiveSize < 22 || !findDirectory(data, archiveSize, &directory, archiveError)) {
+        if (archiveError->isEmpty())
+            *archiveError = u8("压缩包不完整或已损坏，无法读取");
+        return false;
     }
-    if (rc != UNZ_END_OF_LIST_OF_FILE)
-        *directoryError = u8("压缩包目录已损坏，其后的条目无法读取");
-    return entries;
+    const qint64 end = directory.offset + directory.size;
+    qint64 at = directory.offset;
+    // A directory header takes at least 46 bytes: a count beyond that is a lie.
+    entries.reserve(size_t(qMin<quint64>(directory.count, quint64(directory.size / 46))));
+    for (quint64 i = 0; i < directory.count; ++i) {
+        if (end - at < 46 || le32(data + at) != kCentralSignature) {
+            *directoryError = u8("压缩包目录已损坏，其后的条目无法读取");
+            break;
+        }
+        const uchar* h = data + at;
+        const qint64 nameLength = le16(h + 28);
+        const qint64 extraLength = le16(h + 30);
+        const qint64 commentLength = le16(h + 32);
+        if (end - at - 46 < nameLength + extraLength + commentLength) {
+            *directoryError = u8("压缩包目录已损坏，其后的条目无法读取");
+            break;
+        }
+        RawEntry entry;
+        entry.flag = le16(h + 8);
+        entry.method = le16(h + 10);
+        entry.crc = le32(h + 16);
+        const quint32 compressed32 = le32(h + 20);
+        const quint32 size32 = le32(h + 24);
+        const quint32 offset32 = le32(h + 42);
+        entry.compressedSize = compressed32;
+        entry.size = size32;
+        entry.localOffset = offset32;
+        entry.externalAttributes = le32(h + 38);
+        const QByteArray rawName(reinterpret_cast<const char*>(h + 46), nameLength);
+        entry.name = (entry.flag & kFlagUtf8) ? QString::fromUtf8(rawName) : gbk::decode(rawName);
+        if (!readZip64Extra(h + 46 + nameLength, extraLength, size32, compressed32, offset32, entry))
+            entry.refusal = u8("条目的 ZIP64 信息缺失或已损坏");
+        at += 46 + nameLength + extraLength + commentLength;
+
+        if (entry.refusal.isEmpty()) {
+            const qint64 local = entry.localOffset;
+            if (local > archiveSize - 30 || le32(data + local) != kLocalSignature) {
+                entry.refusal = u8("条目头已损坏");
+            } else {
+                entry.dataOffset = local + 30 + le16(data + local + 26) + le16(data + local + 28);
+                if (entry.dataOffset > archiveSize || entry.compressedSize > archiveSize - entry.dataOffset)
+                    entry.refusal = u8("数据不完整，压缩包可能被截断");
+            }
+        }
+        entries.push_back(std::move(entry));
+    }
+    return true;
+}
+
+// Entries whose bytes (local header and data) share any part with another entry's are refused:
+// an archive made that way unpacks one compressed blob many times over (a bomb), and no tool
+// that makes archives writes one.
+void refuseOverlaps(std::vector<RawEntry>& entries)
+{
+    std::vector<size_t> order;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].refusal.isEmpty())
+            order.push_back(i);
+    }
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return entries[a].localOffset < entries[b].localOffset;
+    });
+    const QString overlap = u8("条目数据与其他条目重叠（可能是压缩炸弹），不予解压");
+    qint64 reach = -1;
+    size_t reacher = 0;
+    for (size_t i : order) {
+        RawEntry& entry = entries[i];
+        const qint64 entryEnd = entry.dataOffset + entry.compressedSize;
+        if (entry.localOffset < reach) {
+            entry.refusal = overlap;
+            entries[reacher].refusal = overlap;
+        }
+        if (entryEnd > reach) {
+            reach = entryEnd;
+            reacher = i;
+        }
+    }
+}
+
+QString sizeText(qint64 bytes)
+{
+    if (bytes >= (qint64(1) << 30))
+        return QString::number(double(bytes) / double(qint64(1) << 30), 'f', 1) + QStringLiteral(" GB");
+    if (bytes >= (qint64(1) << 20))
+        return QString::number(double(bytes) / double(qint64(1) << 20), 'f', 1) + QStringLiteral(" MB");
+    return u8("%1 字节").arg(bytes);
+}
+
+// The nearest folder of `path` that exists (the target may still be to make).
+QString existingFolderOf(const QString& path)
+{
+    QString folder = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    while (!QFileInfo(folder).isDir() && folder.size() > 1)
+        folder = QFileInfo(folder).absolutePath();
+    return folder;
 }
 
 // The name checks: where the entry may go, or why it may not.
@@ -286,18 +413,18 @@ void checkName(RawEntry& entry)
 {
     if (!entry.refusal.isEmpty())
         return;
-    const unsigned unixMode = unsigned(entry.info.external_fa >> 16);
+    const unsigned unixMode = unsigned(entry.externalAttributes >> 16);
     if ((unixMode & kUnixTypeMask) == kUnixSymLink) {
         entry.refusal = u8("符号链接条目不予解压");
         return;
     }
-    if (entry.info.flag & kFlagEncrypted) {
+    if (entry.flag & kFlagEncrypted) {
         entry.refusal = u8("加密条目无法解压");
         return;
     }
     const QString& name = entry.name;
     entry.isFolder = name.endsWith(QLatin1Char('/')) || name.endsWith(QLatin1Char('\\'))
-        || ((entry.info.external_fa & kDosDirectory) && entry.info.uncompressed_size == 0);
+        || ((entry.externalAttributes & kDosDirectory) && entry.size == 0);
     QString reason;
     const QString safe = filework::SafeRelativePath(name, &reason);
     if (safe.isEmpty()) {
@@ -305,9 +432,9 @@ void checkName(RawEntry& entry)
         return;
     }
     entry.relative = QDir::fromNativeSeparators(safe);
-    if (!entry.isFolder && entry.info.compression_method != kStored
-        && entry.info.compression_method != kDeflated)
-        entry.refusal = u8("不支持的压缩方式 %1").arg(entry.info.compression_method);
+    if (!entry.isFolder && entry.method != kStored
+        && entry.method != kDeflated)
+        entry.refusal = u8("不支持的压缩方式 %1").arg(entry.method);
 }
 
 EntryPlan planEntry(const RawEntry& entry, FolderResolver& folders)
@@ -324,55 +451,84 @@ EntryPlan planEntry(const RawEntry& entry, FolderResolver& folders)
     if (!dir.isEmpty() && !entry.isFolder)
         plan.target = folders.file(dir, name, &error);
     if (!error.isEmpty()) {
-        plan.refusal = error;
+        (error == filework::LinkOutsideRefusal() ? plan.skipReason : plan.refusal) = error;
         return plan;
     }
     plan.dataOffset = entry.dataOffset;
-    plan.compressedSize = qint64(entry.info.compressed_size);
-    plan.size = qint64(entry.info.uncompressed_size);
-    plan.crc = quint32(entry.info.crc);
-    plan.method = int(entry.info.compression_method);
+    plan.compressedSize = entry.compressedSize;
+    plan.size = entry.size;
+    plan.crc = entry.crc;
+    plan.method = int(entry.method);
     return plan;
 }
 
-void listArchive(const QString& archivePath, const QString& target, Archive& archive,
-                 JobControl& control)
+void listArchive(const QString& archivePath, const QString& target, const ExtractOptions& options,
+                 Archive& archive, JobControl& control)
 {
-    archive.file.setFileName(archivePath);
-    if (!archive.file.open(QIODevice::ReadOnly)) {
-        control.fail(u8("无法打开压缩包 %1：%2").arg(archivePath, archive.file.errorString()));
-        return;
+    if (!archive.bytes.isNull()) {
+        archive.size = archive.bytes.size();
+        archive.data = reinterpret_cast<const uchar*>(archive.bytes.constData());
+    } else {
+        archive.file.setFileName(archivePath);
+        if (!archive.file.open(QIODevice::ReadOnly)) {
+            control.fail(u8("无法打开压缩包 %1：%2").arg(archivePath, archive.file.errorString()));
+            return;
+        }
+        archive.size = archive.file.size();
+        archive.data = archive.size > 0 ? archive.file.map(0, archive.size) : nullptr;
     }
-    const ZipLibraries& z = zipLibraries();
-    if (!z.error.isEmpty()) {
-        control.fail(z.error);
-        return;
-    }
-    archive.size = archive.file.size();
-    archive.data = archive.size > 0 ? archive.file.map(0, archive.size) : nullptr;
-    unzFile zip = archive.data ? z.open(QFile::encodeName(archivePath).constData()) : nullptr;
-    if (!zip) {
-        control.fail(u8("压缩包 %1 不完整或已损坏，无法读取").arg(archivePath));
-        return;
-    }
+    QString archiveError;
     QString directoryError;
-    std::vector<RawEntry> entries = readDirectory(zip, archive, &directoryError);
-    z.close(zip);
+    std::vector<RawEntry> entries;
+    if (!readDirectory(archive.data, archive.size, entries, &archiveError, &directoryError)) {
+        control.fail(u8("压缩包 %1：%2").arg(archivePath, archiveError));
+        return;
+    }
+    if (entries.empty() && directoryError.isEmpty()) {
+        control.fail(u8("压缩包 %1 是空的，其中没有文件").arg(archivePath));
+        return;
+    }
+
+    // Two entries for one place (names that differ only in letter case count as one on
+    // Windows): the later one is what the archive leaves there, so only it is written.
+    QHash<QString, size_t> lastFor;
+    refuseOverlaps(entries);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        checkName(entries[i]);
+        if (entries[i].refusal.isEmpty() && !entries[i].isFolder)
+            lastFor.insert(asciiLower(entries[i].relative), i);
+    }
+
+    // What the archive says it unpacks to is weighed before anything is written: beyond the
+    // limit or the free space of the target's disk, nothing is. An entry that inflates past
+    // what it declared is stopped while it is written.
+    qint64 total = 0;
+    for (auto it = lastFor.cbegin(); it != lastFor.cend(); ++it)
+        total += qMin(entries[it.value()].size, std::numeric_limits<qint64>::max() - total);
+    const qint64 limit = options.sizeLimit > 0
+        ? options.sizeLimit
+        : qMin(kDefaultSizeLimit, archive.size > kDefaultSizeLimit / 1000 ? kDefaultSizeLimit : archive.size * 1000);
+    if (total > limit) {
+        control.fail(u8("压缩包 %1 解压后共 %2，超过上限 %3，未解压")
+                         .arg(archivePath, sizeText(total), sizeText(limit)));
+        return;
+    }
+    struct statvfs disk;
+    const QString diskFolder = existingFolderOf(target);
+    if (::statvfs(QFile::encodeName(diskFolder).constData(), &disk) == 0) {
+        const qint64 free = qint64(disk.f_bavail) * qint64(disk.f_frsize);
+        if (total > free) {
+            control.fail(u8("目标磁盘剩余 %1，不够解压压缩包 %2（需要 %3），未解压")
+                             .arg(sizeText(free), archivePath, sizeText(total)));
+            return;
+        }
+    }
 
     if (!EnsureDirectory(target)) {
         control.fail(u8("无法建立文件夹 %1").arg(target));
         return;
     }
     FolderResolver folders(paths::resolveExisting(target));
-
-    // Two entries for one place (names that differ only in letter case count as one on
-    // Windows): the later one is what the archive leaves there, so only it is written.
-    QHash<QString, size_t> lastFor;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        checkName(entries[i]);
-        if (entries[i].refusal.isEmpty() && !entries[i].isFolder)
-            lastFor.insert(asciiLower(entries[i].relative), i);
-    }
 
     for (size_t i = 0; i < entries.size() && !control.cancelled(); ++i) {
         const RawEntry& entry = entries[i];
@@ -384,7 +540,7 @@ void listArchive(const QString& archivePath, const QString& target, Archive& arc
         // the ones Windows would keep.
         EntryPlan plan = planEntry(entry, folders);
         plan.superseded = superseded;
-        if (plan.refusal.isEmpty() && !plan.isFolder && !superseded)
+        if (plan.refusal.isEmpty() && plan.skipReason.isEmpty() && !plan.isFolder && !superseded)
             item.bytes = plan.size;
         item.data = QVariant::fromValue(plan);
         if (!control.add(item))
@@ -416,19 +572,25 @@ bool writePieces(AtomicFileWriter& out, const char* data, qint64 size, JobContro
 }
 
 struct DecompressorDeleter {
-    void operator()(libdeflate_decompressor* d) const { zipLibraries().freeDecompressor(d); }
+    void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
 };
 
 libdeflate_decompressor* threadDecompressor()
 {
     thread_local std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> decompressor(
-        zipLibraries().allocDecompressor());
+        libdeflate_alloc_decompressor());
     return decompressor.get();
 }
 
 const QString& damaged()
 {
     static const QString text = u8("数据已损坏（校验不符）");
+    return text;
+}
+
+const QString& grewPastItsSize()
+{
+    static const QString text = u8("解压出的数据超过条目声明的大小，已停止");
     return text;
 }
 
@@ -441,15 +603,17 @@ QString writeWhole(const EntryPlan& plan, const uchar* in, AtomicFileWriter& out
         // Left uninitialised: the inflation fills every byte or the entry is refused.
         buffer.reset(new char[size_t(qMax<qint64>(plan.size, 1))]);
         size_t actual = 0;
-        const libdeflate_result rc = zipLibraries().inflate(
+        const libdeflate_result rc = libdeflate_deflate_decompress(
             threadDecompressor(), in, size_t(plan.compressedSize), buffer.get(), size_t(plan.size), &actual);
+        if (rc == LIBDEFLATE_INSUFFICIENT_SPACE)
+            return grewPastItsSize();
         if (rc != LIBDEFLATE_SUCCESS || actual != size_t(plan.size))
             return damaged();
         bytes = buffer.get();
     } else if (plan.compressedSize != plan.size) {
         return damaged();
     }
-    if (zipLibraries().crc32(0, bytes, size_t(plan.size)) != plan.crc)
+    if (libdeflate_crc32(0, bytes, size_t(plan.size)) != plan.crc)
         return damaged();
     if (!writePieces(out, bytes, plan.size, control))
         return control.cancelled() ? QString() : u8("写入失败：") + out.errorText();
@@ -493,7 +657,7 @@ QString writeStreamed(const EntryPlan& plan, const uchar* in, AtomicFileWriter& 
         crc = crc32_z(crc, reinterpret_cast<const Bytef*>(buffer.data()), size_t(produced));
         written += produced;
         if (written > plan.size)
-            failure = damaged();
+            failure = grewPastItsSize();
         else if (!out.write(buffer.data(), produced))
             failure = u8("写入失败：") + out.errorText();
         else
@@ -514,6 +678,11 @@ ItemOutcome extractEntry(const Archive& archive, const ExtractOptions& options, 
     if (!plan.refusal.isEmpty()) {
         outcome.kind = ItemOutcome::Failed;
         outcome.reason = plan.refusal;
+        return outcome;
+    }
+    if (!plan.skipReason.isEmpty()) {
+        outcome.kind = ItemOutcome::Skipped;
+        outcome.reason = plan.skipReason;
         return outcome;
     }
     if (plan.isFolder)
@@ -556,18 +725,36 @@ ItemOutcome extractEntry(const Archive& archive, const ExtractOptions& options, 
 
 } // namespace
 
-filework::Job ExtractArchiveJob(const QString& archive, const QString& target, ExtractOptions options)
+namespace {
+
+filework::Job jobFor(std::shared_ptr<Archive> state, const QString& archive, const QString& target,
+                     const ExtractOptions& options)
 {
-    auto state = std::make_shared<Archive>();
     filework::Job job;
     job.workers = options.workers;
-    job.list = [state, archive, target](JobControl& control) {
-        listArchive(archive, target, *state, control);
+    job.list = [state, archive, target, options](JobControl& control) {
+        listArchive(archive, target, options, *state, control);
     };
     job.work = [state, options](const JobItem& item, JobControl& control) {
         return extractEntry(*state, options, item, control);
     };
     return job;
+}
+
+} // namespace
+
+filework::Job ExtractArchiveJob(const QString& archive, const QString& target, ExtractOptions options)
+{
+    return jobFor(std::make_shared<Archive>(), archive, target, options);
+}
+
+filework::Job ExtractArchiveDataJob(const QByteArray& bytes, const QString& name, const QString& target,
+                                    ExtractOptions options)
+{
+    auto state = std::make_shared<Archive>();
+    // A null array would read as "no archive given": an empty one is an archive of no bytes.
+    state->bytes = bytes.isNull() ? QByteArray("") : bytes;
+    return jobFor(std::move(state), name, target, options);
 }
 
 filework::JobReport ExtractArchive(const QString& archive, const QString& target, ExtractOptions options,
@@ -576,6 +763,32 @@ filework::JobReport ExtractArchive(const QString& archive, const QString& target
 {
     return filework::JobRunner::run(ExtractArchiveJob(archive, target, options), {}, onProgress,
                                     cancelFlag);
+}
+
+ArchiveListing ListArchive(const QByteArray& bytes)
+{
+    ArchiveListing listing;
+    std::vector<RawEntry> entries;
+    QString directoryError;
+    const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
+    if (!readDirectory(bytes.isEmpty() ? nullptr : data, bytes.size(), entries, &listing.error, &directoryError))
+        return listing;
+    refuseOverlaps(entries);
+    for (RawEntry& entry : entries) {
+        checkName(entry);
+        ArchiveListing::Entry out;
+        out.name = entry.name;
+        out.relative = entry.relative;
+        out.refusal = entry.refusal;
+        out.isFolder = entry.isFolder;
+        out.dataOffset = entry.dataOffset;
+        out.compressedSize = entry.compressedSize;
+        out.size = entry.size;
+        listing.entries.append(out);
+    }
+    if (listing.error.isEmpty())
+        listing.error = directoryError;
+    return listing;
 }
 
 QString DescribeExtractFailures(const filework::JobReport& report, int limit)

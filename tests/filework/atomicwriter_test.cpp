@@ -10,8 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
 #include <csignal>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -309,4 +311,127 @@ TEST(AtomicWriter, UnflushedNewFilesAreNamedAtOnceAndExistingFilesStillReplacedF
     }
     EXPECT_FALSE(QFileInfo::exists(abandoned));
     EXPECT_EQ(namesIn(dir.path()).size(), 4);
+}
+
+// The last step can still fail (here a folder took the name meanwhile): the target is left as
+// it is and the temporary file goes with the failure.
+TEST(AtomicWriter, FailedRenameRemovesTheTemporaryFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.txt"));
+    AtomicFileWriter writer(path);
+    ASSERT_TRUE(writer.open());
+    ASSERT_TRUE(writer.write("new", 3));
+    ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/inside")));
+    QString error;
+    EXPECT_FALSE(writer.commit(&error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(namesIn(dir.path()), QStringList{QStringLiteral("a.txt")});
+    EXPECT_EQ(namesIn(path), QStringList{QStringLiteral("inside")});
+}
+
+// Another program wrote to the file after it was read: the commit leaves that program's bytes
+// and says why, and nothing of the write remains.
+TEST(AtomicWriter, CommitRefusesAFileChangedSinceItWasRead)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("MonGen.txt"));
+    writeBytes(path, "read");
+    const FileStamp read = FileStampOf(path);
+    ASSERT_TRUE(read.valid());
+
+    struct Case {
+        const char* what;
+        std::function<void()> meanwhile;
+        QByteArray after;
+    } const cases[] = {
+        {"appended", [&] { QFile f(path); f.open(QIODevice::Append); f.write("+more"); }, "read+more"},
+        {"replaced by a file of the same size",
+         [&] { ::unlink(QFile::encodeName(path).constData()); writeBytes(path, "othr"); }, "othr"},
+        {"removed", [&] { ::unlink(QFile::encodeName(path).constData()); }, "<missing>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(path, "read");
+        AtomicFileWriter writer(path);
+        writer.requireUnchanged(FileStampOf(path));
+        ASSERT_TRUE(writer.open());
+        ASSERT_TRUE(writer.write("new", 3));
+        c.meanwhile();
+        EXPECT_FALSE(writer.commit());
+        EXPECT_TRUE(writer.changedMeanwhile());
+        EXPECT_EQ(readBytes(path), c.after);
+        EXPECT_LE(namesIn(dir.path()).size(), 1);
+    }
+
+    // Unchanged, it goes through.
+    writeBytes(path, "read");
+    AtomicFileWriter writer(path);
+    writer.requireUnchanged(FileStampOf(path));
+    EXPECT_TRUE(writeThrough(writer, "new"));
+    EXPECT_FALSE(writer.changedMeanwhile());
+    EXPECT_EQ(readBytes(path), "new");
+}
+
+namespace {
+
+// The id of a process that has ended (and been reaped).
+pid_t goneProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+void setModified(const QString& path, time_t when)
+{
+    const struct timespec times[2] = {{when, 0}, {when, 0}};
+    ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW);
+}
+
+} // namespace
+
+// Leftovers are ours by name and removed when their process is gone, or when the process now
+// holding the id started after they were written; anything else stays.
+TEST(AtomicWriter, StaleTemporariesOfGoneProcessesAreRemovedOthersKept)
+{
+    QTemporaryDir dir;
+    const QString gone = QString::number(goneProcess());
+    const QString mine = QString::number(::getpid());
+    const QString parent = QString::number(::getppid());
+    const QString prefix = QLatin1String(atomicfile::kTemporaryPrefix);
+
+    writeBytes(dir.filePath(prefix + gone + QStringLiteral("-a1-MonGen.txt")), "half");
+    QDir().mkpath(dir.filePath(prefix + gone + QStringLiteral("-b2-NewServer/Mir200")));
+    writeBytes(dir.filePath(prefix + gone + QStringLiteral("-b2-NewServer/Mir200/x.txt")), "x");
+    const QString oldMine = dir.filePath(prefix + mine + QStringLiteral("-c3-old.txt"));
+    writeBytes(oldMine, "before this run");
+    setModified(oldMine, 1000000000);
+    const QStringList kept = {
+        prefix + mine + QStringLiteral("-d4-now.txt"),       // this run's own
+        prefix + parent + QStringLiteral("-e5-busy.txt"),    // a running process's
+        QStringLiteral(".MonGen.txt.tmp12ab"),               // not ours
+        prefix + QStringLiteral("x-f6-notapid.txt"),
+        QStringLiteral("MonGen.txt"),
+    };
+    for (const QString& name : kept)
+        writeBytes(dir.filePath(name), "keep");
+
+    EXPECT_EQ(atomicfile::RemoveStaleTemporaries(dir.path()), 3);
+    QStringList expected = kept;
+    expected.sort();
+    EXPECT_EQ(namesIn(dir.path()), expected);
+
+    // The writers clear a folder before their first write there.
+    QTemporaryDir other;
+    writeBytes(other.filePath(prefix + gone + QStringLiteral("-a1-Config.ini")), "half");
+    ASSERT_TRUE(WriteFileAtomically(other.filePath(QStringLiteral("Config.ini")), "whole"));
+    EXPECT_EQ(namesIn(other.path()), QStringList{QStringLiteral("Config.ini")});
+
+    const QString sibling = atomicfile::TemporarySiblingPath(other.filePath(QStringLiteral("新端")));
+    EXPECT_TRUE(QFileInfo(sibling).fileName().startsWith(prefix + mine + QLatin1Char('-')));
+    EXPECT_TRUE(sibling.endsWith(QStringLiteral("-新端")));
+    EXPECT_EQ(QFileInfo(sibling).absolutePath(), QFileInfo(other.path()).absoluteFilePath());
 }

@@ -1,11 +1,18 @@
 // The copy engine: the new-server name rule, whole trees, copies into Windows-made versions
 // whose folders differ in letter case, reports of what was skipped or failed, and a copy
 // cancelled inside a file.
+#include "common/atomicfile.h"
 #include "common/gbk.h"
 #include "copyfixture.h"
+#include "filework/writeguard.h"
 #include "versions/copyengine.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 
 using namespace copytest;
@@ -172,3 +179,100 @@ TEST_F(CopyEngine, CancelInsideAFileLeavesNoHalfWrittenTarget)
 }
 
 } // namespace
+
+namespace {
+
+QStringList reasonsOf(const QList<filework::ItemOutcome>& outcomes, const QString& root)
+{
+    QStringList out;
+    for (const auto& outcome : outcomes)
+        out << QDir(root).relativeFilePath(outcome.path) + u(": ") + outcome.reason;
+    return out;
+}
+
+qint64 modifiedNs(const QString& path)
+{
+    struct stat st {};
+    ::stat(QFile::encodeName(path).constData(), &st);
+    return qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+void setModified(const QString& path, time_t seconds, long nanoseconds)
+{
+    const struct timespec times[2] = {{seconds, nanoseconds}, {seconds, nanoseconds}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+}
+
+qint64 fullDisk(int, const char*, qint64)
+{
+    errno = ENOSPC;
+    return -1;
+}
+
+} // namespace
+
+// A copy keeps the source's modification time, as Windows does, whether the file is new in the
+// target or replaces one there.
+TEST_F(CopyEngine, CopiesKeepTheSourcesModificationTime)
+{
+    put(at("src/Envir/new.txt"), "new");
+    put(at("src/Envir/old.txt"), "replacement");
+    put(at("dst/Envir/old.txt"), "old");
+    setModified(at("src/Envir/new.txt"), 1500000000, 123456789);
+    setModified(at("src/Envir/old.txt"), 1400000000, 5);
+
+    const filework::JobReport report = versions::CopyFolderTree(at("src"), at("dst"));
+    ASSERT_TRUE(report.ok());
+    EXPECT_EQ(modifiedNs(at("dst/Envir/new.txt")), 1500000000123456789LL);
+    EXPECT_EQ(modifiedNs(at("dst/Envir/old.txt")), 1400000000000000005LL);
+    EXPECT_EQ(readBytes(at("dst/Envir/old.txt")), "replacement");
+}
+
+// The target version holds links leading out of it and a file marked read-only: nothing is
+// written through the links or over that file, each is reported, the rest is copied.
+TEST_F(CopyEngine, LinksOutOfTheTargetAndReadOnlyFilesAreNotWrittenOver)
+{
+    put(at("src/Envir/MonGen.txt"), "new");
+    put(at("src/Envir/MapInfo.txt"), "new");
+    put(at("src/Mir200/Log/x.txt"), "new");
+    put(at("src/Mir200/ok.txt"), "new");
+    put(at("elsewhere/MonGen.txt"), "outside");
+    put(at("elsewhere/Log/x.txt"), "outside");
+    put(at("dst/Envir/MapInfo.txt"), "locked");
+    ::chmod(QFile::encodeName(at("dst/Envir/MapInfo.txt")).constData(), 0444);
+    QDir().mkpath(at("dst/Mir200"));
+    ::symlink("../../elsewhere/MonGen.txt", QFile::encodeName(at("dst/Envir/MonGen.txt")).constData());
+    ::symlink("../../elsewhere/Log", QFile::encodeName(at("dst/Mir200/Log")).constData());
+
+    const filework::JobReport report = versions::CopyFolderTree(at("src"), at("dst"));
+    const QString root = at("");
+    EXPECT_EQ(reasonsOf(report.skipped, root),
+              (QStringList{u("src/Envir/MonGen.txt: ") + filework::LinkOutsideRefusal(),
+                           u("dst/Mir200/Log: ") + filework::LinkOutsideRefusal()}));
+    EXPECT_EQ(reasonsOf(report.failed, root),
+              QStringList{u("src/Envir/MapInfo.txt: ") + filework::ReadOnlyRefusal()});
+    EXPECT_EQ(readBytes(at("elsewhere/MonGen.txt")), "outside");
+    EXPECT_EQ(readBytes(at("elsewhere/Log/x.txt")), "outside");
+    EXPECT_EQ(readBytes(at("dst/Envir/MapInfo.txt")), "locked");
+    EXPECT_EQ(readBytes(at("dst/Mir200/ok.txt")), "new");
+
+    // A request whose target leads out of the folder it works in through a link.
+    const filework::JobReport outside = filework::JobRunner::run(versions::CopyPathsJob(
+        {versions::CopyRequest{at("src/Mir200/ok.txt"), at("dst/Mir200/Log/ok.txt"), false, at("dst")}}));
+    EXPECT_EQ(reasonsOf(outside.skipped, root), QStringList{u("dst/Mir200/Log/ok.txt: ") + filework::LinkOutsideRefusal()});
+    EXPECT_FALSE(QFileInfo::exists(at("elsewhere/Log/ok.txt")));
+}
+
+// A disk that fills up is named as the cause, not an error code some earlier call left behind.
+TEST_F(CopyEngine, FullDiskIsTheReasonGiven)
+{
+    put(at("src/a.txt"), "new");
+    put(at("dst/a.txt"), "old");
+    atomicfile::SetWriteFunctionForTests(&fullDisk);
+    errno = EXDEV;
+    const filework::JobReport report = versions::CopyFolderTree(at("src"), at("dst"));
+    atomicfile::SetWriteFunctionForTests(nullptr);
+    ASSERT_EQ(report.failed.size(), 1);
+    EXPECT_TRUE(report.failed.first().reason.contains(u("磁盘已满"))) << report.failed.first().reason.toStdString();
+    EXPECT_EQ(readBytes(at("dst/a.txt")), "old");
+}

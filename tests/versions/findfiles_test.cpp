@@ -1,7 +1,9 @@
 // Find and replace across files: the listing order, the pattern rules, the GBK matching rules
 // and what a replacement does to the files on disk, run through the same jobs as the window.
+#include "common/atomicfile.h"
 #include "common/u8.h"
 #include "common/gbktext.h"
+#include "filework/writeguard.h"
 #include "findfilesfixture.h"
 #include "versions/filesearch.h"
 #include "versions/findfiles.h"
@@ -12,6 +14,8 @@
 #include <QRandomGenerator>
 
 #include <atomic>
+
+#include <unistd.h>
 
 namespace {
 
@@ -342,3 +346,93 @@ TEST(FindFilesText, UnicodeTextsConvertOrNameTheCharacterGbkLacks)
 }
 
 } // namespace
+
+namespace {
+
+// Plays another program that appends to the file being replaced while the new bytes are
+// written, i.e. after the read and before the rename.
+QString g_appendTo;
+qint64 appendingMeanwhile(int fd, const char* data, qint64 size)
+{
+    if (!g_appendTo.isEmpty()) {
+        QFile other(g_appendTo);
+        other.open(QIODevice::Append);
+        other.write("APPENDED\r\n");
+        g_appendTo.clear();
+    }
+    return ::write(fd, data, size_t(size));
+}
+
+QStringList reasonsOf(const QList<ItemOutcome>& outcomes)
+{
+    QStringList out;
+    for (const ItemOutcome& outcome : outcomes)
+        out.append(QFileInfo(outcome.path).fileName() + u8(": ") + outcome.reason);
+    return out;
+}
+
+} // namespace
+
+// What another program does to a file during a replacement is kept: the file is left and
+// named, in the replacement and in its undo alike.
+TEST(FindFilesReplace, FileChangedDuringTheRewriteIsLeftAndNamed)
+{
+    FindFilesFixture tree;
+    const QByteArray find = FindFilesFixture::gbk("怪物");
+    const QByteArray to = FindFilesFixture::gbk("妖怪");
+    const filesearch::ListSpec spec{tree.root(), u8("a.txt"), false};
+    const QString changed = u8("a.txt: 文件在替换期间被修改，未改写");
+
+    atomicfile::SetWriteFunctionForTests(&appendingMeanwhile);
+    g_appendTo = tree.path("a.txt");
+    JobReport report = JobRunner::run(findfiles::ReplaceJob(spec, find, to));
+    EXPECT_EQ(reasonsOf(report.skipped), QStringList{changed});
+    EXPECT_EQ(tree.read("a.txt"), FindFilesFixture::gbk("刷怪物\r\nAPPENDED\r\n"));
+
+    g_appendTo.clear();
+    report = JobRunner::run(findfiles::ReplaceJob(spec, find, to));
+    const QList<findfiles::ChangedFile> done = findfiles::ChangedFiles(report);
+    ASSERT_EQ(done.size(), 1);
+    g_appendTo = tree.path("a.txt");
+    report = JobRunner::run(findfiles::UndoJob(done));
+    atomicfile::SetWriteFunctionForTests(nullptr);
+    EXPECT_EQ(reasonsOf(report.skipped), QStringList{changed});
+    EXPECT_EQ(tree.read("a.txt"), FindFilesFixture::gbk("刷妖怪\r\nAPPENDED\r\nAPPENDED\r\n"));
+    EXPECT_EQ(QDir(tree.root()).entryList(QDir::Hidden | QDir::Files).filter(u8(".korvane-tmp-")), QStringList{});
+}
+
+// A missing folder is said to be missing; a file that cannot be read is named, never counted as
+// one without the text; a link leading out of the folder is searched but not written through.
+TEST(FindFilesReplace, MissingFolderUnreadableFileAndLinksOut)
+{
+    FindFilesFixture tree;
+    const QByteArray find = FindFilesFixture::gbk("怪物");
+    const QByteArray to = FindFilesFixture::gbk("妖怪");
+    const QString missing = tree.path("no such folder");
+    for (const filework::Job& job : {findfiles::SearchJob({missing, u8("*.txt"), true}, find),
+                                     findfiles::ReplaceJob({missing, u8("*.txt"), true}, find, to)}) {
+        const JobReport report = JobRunner::run(job);
+        EXPECT_EQ(report.error, u8("文件夹不存在：") + missing);
+    }
+
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.filePath(u8("外面.txt"));
+    writeBytes(outside, FindFilesFixture::gbk("怪物"));
+    ASSERT_EQ(::symlink(QFile::encodeName(outside).constData(), QFile::encodeName(tree.path("z-out.txt")).constData()), 0);
+    ASSERT_EQ(::symlink("Mir200/!Setup.txt", QFile::encodeName(tree.path("z-in.txt")).constData()), 0);
+    ASSERT_EQ(::symlink("gone.txt", QFile::encodeName(tree.path("z-broken.txt")).constData()), 0);
+
+    EXPECT_EQ(search({tree.root(), u8("*.txt"), false}, find),
+              tree.paths({"a.txt", "b.TXT", "z-in.txt", "z-out.txt"}));
+
+    // The folder as a Windows-made path may spell it: the links are judged against the real one.
+    const QString spelt = tree.root().left(tree.root().size() - 3) + u8("VER");
+    const JobReport report = JobRunner::run(findfiles::ReplaceJob({spelt, u8("*.txt"), false}, find, to));
+    EXPECT_EQ(reasonsOf(report.skipped), QStringList{u8("z-out.txt: ") + filework::LinkOutsideRefusal()});
+    ASSERT_EQ(report.failed.size(), 1);
+    EXPECT_EQ(QFileInfo(report.failed.first().path).fileName(), u8("z-broken.txt"));
+    EXPECT_TRUE(report.failed.first().reason.startsWith(u8("无法读取："))) << report.failed.first().reason.toStdString();
+    EXPECT_EQ(readBytes(outside), FindFilesFixture::gbk("怪物"));
+    EXPECT_EQ(tree.read("b.TXT"), FindFilesFixture::gbk("妖怪=1\r\n"));
+    EXPECT_EQ(tree.read("Mir200/!Setup.txt"), FindFilesFixture::gbk("[Setup]\r\n妖怪刷新=1\r\n"));
+}

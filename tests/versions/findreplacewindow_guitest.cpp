@@ -136,7 +136,7 @@ private slots:
             QTest::newRow(page + "no such files") << suffix << "*" << u8("怪物") << "*.xyz"
                                                   << u8("路径中没有*.xyz类型的文件！") << true;
             QTest::newRow(page + "missing folder") << suffix << "/nowhere/at/all\\" << u8("怪物")
-                                                   << "*.txt" << u8("路径中没有*.txt类型的文件！") << true;
+                                                   << "*.txt" << u8("文件夹不存在：/nowhere/at/all\\") << true;
             QTest::newRow(page + "GBK lacks a character")
                 << suffix << "*" << u8("怪😀") << "*.txt"
                 << u8("查找内容中有GBK编码不能表示的字符“😀”，无法在文件中查找或写入") << true;

@@ -117,3 +117,113 @@ inline void writeFileIn(const QString& path, const QByteArray& bytes)
     QDir().mkpath(QFileInfo(path).path());
     writeBytes(path, bytes);
 }
+
+// An archive laid out byte by byte, for what the library above will not write: entries that
+// share data, sizes that lie, ZIP64 records as `zip -fz` writes them (the central directory's
+// full 32-bit fields followed by a ZIP64 extra field, and the ZIP64 end records).
+struct RawEntry {
+    QByteArray name;
+    QByteArray data;
+    bool deflate = true;
+    std::optional<quint64> declaredSize;  // in place of the real unpacked size
+    int sharesDataOf = -1;                // points at the local header of that earlier entry
+};
+
+struct RawLayout {
+    bool zip64 = false;
+    std::optional<quint32> directoryOffset;  // in place of the real one
+};
+
+inline void putLe(QByteArray& out, quint64 value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.append(char((value >> (8 * i)) & 0xff));
+}
+
+inline QByteArray rawZip(const QList<RawEntry>& entries, RawLayout layout = {})
+{
+    QByteArray out;
+    QByteArray directory;
+    QList<quint64> offsets;
+    for (const RawEntry& e : entries) {
+        const QByteArray stored = e.deflate ? rawDeflate(e.data) : e.data;
+        const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef*>(e.data.constData()), uInt(e.data.size())));
+        const quint64 size = e.declaredSize ? *e.declaredSize : quint64(e.data.size());
+        const quint16 method = e.deflate ? 8 : 0;
+        quint64 offset = quint64(out.size());
+        if (e.sharesDataOf >= 0) {
+            offset = offsets.at(e.sharesDataOf);
+        } else {
+            putLe(out, 0x04034b50, 4);
+            putLe(out, layout.zip64 ? 45 : 20, 2);
+            putLe(out, 0, 2);
+            putLe(out, method, 2);
+            putLe(out, 0, 4);
+            putLe(out, crc, 4);
+            putLe(out, layout.zip64 ? 0xFFFFFFFFu : quint64(stored.size()), 4);
+            putLe(out, layout.zip64 ? 0xFFFFFFFFu : size, 4);
+            putLe(out, e.name.size(), 2);
+            putLe(out, layout.zip64 ? 20 : 0, 2);
+            out += e.name;
+            if (layout.zip64) {
+                putLe(out, 1, 2);
+                putLe(out, 16, 2);
+                putLe(out, size, 8);
+                putLe(out, quint64(stored.size()), 8);
+            }
+            out += stored;
+        }
+        offsets.append(offset);
+        const bool bigSize = layout.zip64 || size > 0xFFFFFFFEu;
+        putLe(directory, 0x02014b50, 4);
+        putLe(directory, 45, 2);
+        putLe(directory, 45, 2);
+        putLe(directory, 0, 2);
+        putLe(directory, method, 2);
+        putLe(directory, 0, 4);
+        putLe(directory, crc, 4);
+        putLe(directory, quint64(stored.size()), 4);
+        putLe(directory, bigSize ? 0xFFFFFFFFu : size, 4);
+        putLe(directory, e.name.size(), 2);
+        putLe(directory, bigSize ? 12 : 0, 2);
+        putLe(directory, 0, 2);
+        putLe(directory, 0, 2);
+        putLe(directory, 0, 2);
+        putLe(directory, e.name.endsWith('/') || e.name.endsWith('\\') ? 0x10 : 0, 4);
+        putLe(directory, offset, 4);
+        directory += e.name;
+        if (bigSize) {
+            putLe(directory, 1, 2);
+            putLe(directory, 8, 2);
+            putLe(directory, size, 8);
+        }
+    }
+    const quint64 directoryOffset = quint64(out.size());
+    out += directory;
+    if (layout.zip64) {
+        const quint64 record = quint64(out.size());
+        putLe(out, 0x06064b50, 4);
+        putLe(out, 44, 8);
+        putLe(out, 45, 2);
+        putLe(out, 45, 2);
+        putLe(out, 0, 4);
+        putLe(out, 0, 4);
+        putLe(out, entries.size(), 8);
+        putLe(out, entries.size(), 8);
+        putLe(out, directory.size(), 8);
+        putLe(out, directoryOffset, 8);
+        putLe(out, 0x07064b50, 4);
+        putLe(out, 0, 4);
+        putLe(out, record, 8);
+        putLe(out, 1, 4);
+    }
+    putLe(out, 0x06054b50, 4);
+    putLe(out, 0, 4);
+    putLe(out, entries.size(), 2);
+    putLe(out, entries.size(), 2);
+    putLe(out, directory.size(), 4);
+    putLe(out, layout.directoryOffset ? *layout.directoryOffset
+                                      : (layout.zip64 ? 0xFFFFFFFFu : directoryOffset), 4);
+    putLe(out, 0, 2);
+    return out;
+}
