@@ -2,6 +2,7 @@
 #include "app/barstyle.h"
 #include "app/commandline.h"
 #include "app/datafolder.h"
+#include "app/endsignals.h"
 #include "app/mainwindow.h"
 #include "app/qtplatform.h"
 #include "app/singleinstance.h"
@@ -63,6 +64,12 @@ int main(int argc, char** argv)
     // and the files of the command line after that.
     MainWindow window(services, MainWindow::FinishStart::AfterFirstPaint);
     openCommandLineFilesWhenStarted(window, commandLine.files);
+    // Ended from outside (logout, shutdown, kill): the session is kept as on closing.
+    EndSignals ends;
+    QObject::connect(&ends, &EndSignals::endRequested, &window, [&window] {
+        emit window.closing();
+        QApplication::quit();
+    });
     QObject::connect(&instance, &SingleInstance::filesReceived, &window,
                      [&window](const QStringList& files) { openHandedOverFiles(window, files); });
     window.show();

@@ -1,7 +1,8 @@
-// One window per user: the hand-over of files to the running window, and a socket that a
-// crashed window left behind.
+// One window per user (the hand-over of files to the running window, and a socket that a
+// crashed window left behind), where the data folder goes, and ends from outside.
 #include "app/singleinstance.h"
 #include "app/datafolder.h"
+#include "app/endsignals.h"
 #include "common/u8.h"
 
 #include <QCoreApplication>
@@ -9,6 +10,8 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
 #include <future>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -108,6 +111,19 @@ TEST(DataFolder, InstalledBuildTreeAndOverride)
         EXPECT_EQ(choice.startDirectory, c.expected) << c.what;
         EXPECT_EQ(choice.origin, c.origin) << c.what;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(EndSignals, ATerminationBecomesAnEventOfTheLoop)
+{
+    EndSignals ends;
+    QSignalSpy spy(&ends, &EndSignals::endRequested);
+    ::raise(SIGTERM); // would end the test program if it were not caught
+    QTRY_COMPARE_WITH_TIMEOUT(spy.size(), 1, 2000);
+    EXPECT_EQ(spy.first().first().toInt(), SIGTERM);
 }
 
 } // namespace
