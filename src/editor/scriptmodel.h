@@ -38,17 +38,24 @@ template <typename Visit>
 void ForEachLine(const QByteArray& text, Visit visit)
 {
     const char* const data = text.constData();
-    const qsizetype size = text.size();
-    qsizetype start = 0;
+    const char* const end = data + text.size();
+    const char* start = data;
     int number = 0;
-    while (start < size) {
-        const void* found = memchr(data + start, '\n', size_t(size - start));
-        const qsizetype end = found ? static_cast<const char*>(found) - data : size;
-        qsizetype stop = end;
-        if (stop > start && data[stop - 1] == '\r')
+    while (start < end) {
+        // Script lines are short: a plain loop finds their end faster than a library call per
+        // line; a long line goes to memchr.
+        const char* stop = start;
+        while (stop < end && *stop != '\n' && stop - start < 64)
+            ++stop;
+        if (stop < end && *stop != '\n') {
+            const void* found = memchr(stop, '\n', size_t(end - stop));
+            stop = found ? static_cast<const char*>(found) : end;
+        }
+        const char* next = stop + 1;
+        if (stop > start && stop[-1] == '\r')
             --stop;
-        visit(QByteArray::fromRawData(data + start, stop - start), number++);
-        start = end + 1;
+        visit(QByteArray::fromRawData(start, stop - start), number++);
+        start = next;
     }
 }
 
