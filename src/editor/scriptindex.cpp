@@ -36,6 +36,19 @@ std::pair<int, int> ScriptShape::unit(const QByteArray& labelKey) const
     return {-1, -1};
 }
 
+QList<QByteArray> ScriptShape::unitsAt(int line) const
+{
+    QList<QByteArray> units;
+    for (const Label& label : labels) {
+        if (label.line > line || units.contains(label.key))
+            continue;
+        const auto [first, last] = unit(label.key);
+        if (line >= first && line <= last)
+            units.append(label.key);
+    }
+    return units;
+}
+
 QSet<QByteArray> ScriptShape::labelKeys() const
 {
     QSet<QByteArray> keys;
@@ -177,12 +190,13 @@ std::shared_ptr<const ScriptIndex> ScriptIndex::Build(const QString& versionPath
         const ScriptShape& shape = index->m_shapes[key];
         Root root{path, shape.labelKeys()};
         const int number = int(index->m_roots.size());
-        index->follow(shape.calls, [&](const QString& called, const ScriptShape& unitShape, int first, int last) {
+        index->follow(shape.calls, [&](const QString& called, const QByteArray& unit, const ScriptShape& unitShape,
+                                       int first, int last) {
             for (const ScriptShape::Label& label : unitShape.labels) {
                 if (label.line >= first && label.line <= last)
                     root.labels.insert(label.key);
             }
-            index->m_reached[called].append({first, last, number});
+            index->m_reached[called].append({unit, number});
         });
         if (role == ScriptRole::RobotManage && index->m_robotManage < 0)
             index->m_robotManage = number;
@@ -197,11 +211,11 @@ const ScriptShape* ScriptIndex::shape(const QString& path) const
     return it == m_shapes.constEnd() ? nullptr : &it.value();
 }
 
-QList<ScriptIndex::Caller> ScriptIndex::callersOf(const QString& path, int line) const
+QList<ScriptIndex::Caller> ScriptIndex::callersOf(const QString& path, const QList<QByteArray>& units) const
 {
     QList<int> roots;
     for (const Reach& reach : m_reached.value(PathKey(path))) {
-        if (line >= reach.first && line <= reach.last && !roots.contains(reach.root))
+        if (units.contains(reach.unit) && !roots.contains(reach.root))
             roots.append(reach.root);
     }
     std::sort(roots.begin(), roots.end());
@@ -219,7 +233,7 @@ const QSet<QByteArray>* ScriptIndex::robotLabels() const
 QSet<QByteArray> ScriptIndex::splicedLabels(const QList<ScriptShape::Call>& calls) const
 {
     QSet<QByteArray> labels;
-    follow(calls, [&](const QString&, const ScriptShape& shape, int first, int last) {
+    follow(calls, [&](const QString&, const QByteArray&, const ScriptShape& shape, int first, int last) {
         for (const ScriptShape::Label& label : shape.labels) {
             if (label.line >= first && label.line <= last)
                 labels.insert(label.key);
@@ -229,7 +243,7 @@ QSet<QByteArray> ScriptIndex::splicedLabels(const QList<ScriptShape::Call>& call
 }
 
 void ScriptIndex::follow(const QList<ScriptShape::Call>& calls,
-                         const std::function<void(const QString&, const ScriptShape&, int, int)>& visit) const
+                         const std::function<void(const QString&, const QByteArray&, const ScriptShape&, int, int)>& visit) const
 {
     QSet<QPair<QString, QByteArray>> seen;
     QList<ScriptShape::Call> queue = calls;
@@ -247,7 +261,7 @@ void ScriptIndex::follow(const QList<ScriptShape::Call>& calls,
         const auto [first, last] = found->unit(call.labelKey);
         if (first < 0)
             continue;
-        visit(key, *found, first, last);
+        visit(key, call.labelKey, *found, first, last);
         for (const ScriptShape::Call& inner : found->calls) {
             if (inner.line > first && inner.line <= last)
                 queue.append(inner);

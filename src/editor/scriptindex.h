@@ -41,6 +41,8 @@ struct ScriptShape {
     // {-1, -1} when the file does not define the label.
     std::pair<int, int> unit(const QByteArray& labelKey) const;
     QSet<QByteArray> labelKeys() const;
+    // The label keys whose units hold line `line`.
+    QList<QByteArray> unitsAt(int line) const;
 };
 
 // The shape of a script (GBK). #CALL targets are resolved against `versionPath`; without one
@@ -85,8 +87,8 @@ public:
         const QSet<QByteArray>* labels;  // every label of the caller once its calls are spliced in
     };
     // The scripts the engine loads by themselves whose #CALLs (directly or through other called
-    // files) splice in line `line` of `path`, in listing order.
-    QList<Caller> callersOf(const QString& path, int line) const;
+    // files) splice in the unit of any of `units` (label keys) of `path`, in listing order.
+    QList<Caller> callersOf(const QString& path, const QList<QByteArray>& units) const;
 
     // The labels of Robot_def\RobotManage.txt with its calls spliced in; null without one.
     const QSet<QByteArray>* robotLabels() const;
@@ -103,16 +105,15 @@ private:
     };
     QList<Root> m_roots;
     struct Reach {
-        int first = 0;
-        int last = 0;
+        QByteArray unit;  // the label key of the spliced unit
         int root = 0;
     };
     QHash<QString, QList<Reach>> m_reached;  // by PathKey of the called file
     int m_robotManage = -1;
 
-    // Calls `visit(key, shape, first, last)` once for each unit `calls` splice in.
+    // Calls `visit(key, unit, shape, first, last)` once for each unit `calls` splice in.
     void follow(const QList<ScriptShape::Call>& calls,
-                const std::function<void(const QString&, const ScriptShape&, int, int)>& visit) const;
+                const std::function<void(const QString&, const QByteArray&, const ScriptShape&, int, int)>& visit) const;
 };
 
 } // namespace script

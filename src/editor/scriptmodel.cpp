@@ -255,7 +255,7 @@ QString fileNameOf(const QString& path) { return QFileInfo(path).fileName(); }
 class JumpTargets {
 public:
     JumpTargets(const ScriptShape& shape, const CheckContext& context, QList<Finding>& findings)
-        : m_context(context), m_findings(findings),
+        : m_shape(shape), m_context(context), m_findings(findings),
           m_role(context.scriptPath.isEmpty() ? ScriptRole::Plain : RoleOf(context.scriptPath))
     {
         m_own = shape.labelKeys();
@@ -295,7 +295,8 @@ public:
             return;
         }
         if (m_role == ScriptRole::Called && m_index) {
-            const QList<ScriptIndex::Caller> callers = m_index->callersOf(m_context.scriptPath, line);
+            // The units as the text has them now: it may differ from the file the index read.
+            const QList<ScriptIndex::Caller> callers = m_index->callersOf(m_context.scriptPath, m_shape.unitsAt(line));
             if (callers.isEmpty()) {
                 add(line, Kind::UndefinedLabel, Severity::Warning,
                     u8("跳转的标签没有定义：%1（没有脚本 #CALL 到这一行）").arg(shown));
@@ -327,6 +328,7 @@ private:
         m_findings.append({line, message, kind, severity, m_context.scriptPath});
     }
 
+    const ScriptShape& m_shape;
     const CheckContext& m_context;
     QList<Finding>& m_findings;
     ScriptRole m_role;
