@@ -52,6 +52,7 @@ QList<QByteArray> ScriptShape::unitsAt(int line) const
 QSet<QByteArray> ScriptShape::labelKeys() const
 {
     QSet<QByteArray> keys;
+    keys.reserve(labels.size());
     for (const Label& label : labels)
         keys.insert(label.key);
     return keys;
@@ -167,6 +168,7 @@ std::shared_ptr<const ScriptIndex> ScriptIndex::Build(const QString& versionPath
         if (!text)
             return false;
         index->m_shapes.insert(key, ShapeOf(*text, versionPath));
+        index->m_read.insert(key, {text->size(), qHash(*text)});
         return true;
     };
     for (const QString& path : scripts) {
@@ -209,6 +211,15 @@ const ScriptShape* ScriptIndex::shape(const QString& path) const
 {
     const auto it = m_shapes.constFind(PathKey(path));
     return it == m_shapes.constEnd() ? nullptr : &it.value();
+}
+
+const ScriptShape* ScriptIndex::shapeOfText(const QString& path, const QByteArray& text) const
+{
+    const QString key = PathKey(path);
+    const auto read = m_read.constFind(key);
+    if (read == m_read.constEnd() || read->first != text.size() || read->second != qHash(text))
+        return nullptr;
+    return shape(path);
 }
 
 QList<ScriptIndex::Caller> ScriptIndex::callersOf(const QString& path, const QList<QByteArray>& units) const

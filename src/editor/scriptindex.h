@@ -81,6 +81,9 @@ public:
                                                     const ReadScript& read = ReadScriptFile);
 
     const ScriptShape* shape(const QString& path) const;
+    // The shape read for `path` when `text` is still what the index read; null otherwise. Saves
+    // the check of a version from shaping every script twice.
+    const ScriptShape* shapeOfText(const QString& path, const QByteArray& text) const;
 
     struct Caller {
         QString path;
@@ -99,6 +102,7 @@ public:
 private:
     QString m_version;
     QHash<QString, ScriptShape> m_shapes;  // by PathKey
+    QHash<QString, std::pair<qsizetype, size_t>> m_read;  // by PathKey: size and hash of the text shaped
     struct Root {
         QString path;
         QSet<QByteArray> labels;

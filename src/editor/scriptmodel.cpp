@@ -345,10 +345,13 @@ QList<Finding> CheckScript(const QByteArray& text, const CheckContext& context)
     auto add = [&](int line, Kind kind, Severity severity, const QString& message) {
         findings.append({line, message, kind, severity, context.scriptPath});
     };
-    const ScriptShape shape = ShapeOf(text, context.versionPath);
+    const ScriptShape* known = context.index && !context.scriptPath.isEmpty()
+                                   ? context.index->shapeOfText(context.scriptPath, text) : nullptr;
+    const ScriptShape shape = known ? *known : ShapeOf(text, context.versionPath);
 
     // The same label twice in one { } block; separate blocks hold separate scripts.
     QHash<QPair<QByteArray, int>, int> firstDefinition;
+    firstDefinition.reserve(shape.labels.size());
     for (const ScriptShape::Label& label : shape.labels) {
         const auto first = firstDefinition.constFind({label.key, label.scope});
         if (first == firstDefinition.constEnd()) {
