@@ -326,6 +326,7 @@ script::CheckContext ScriptEditorController::checkContext()
     refreshLibraryIndex();
     script::CheckContext context;
     context.versionPath = m_services.state().versionPath;
+    context.engine = m_services.state().engineKind;
     if (!m_explanations.isEmpty()) {
         const QHash<QByteArray, QString> known = m_explanations;
         context.knownCommand = [known](const QByteArray& command) { return known.contains(command); };
@@ -341,7 +342,9 @@ QList<script::Finding> ScriptEditorController::checkCurrentScript()
                              ? QString() : paths::native(workspace->document(n).pathText);
     QElapsedTimer timer;
     timer.start();
-    const QList<script::Finding> findings = script::CheckScript(m_window.editor()->textGbk(), checkContext());
+    script::CheckContext context = checkContext();
+    context.scriptPath = path;
+    const QList<script::Finding> findings = script::CheckScript(m_window.editor()->textGbk(), context);
     m_checkPanel->clear(findings.isEmpty() ? u8("%1：没有发现问题").arg(workspace->currentTitle())
                                            : u8("%1：发现%2处问题").arg(workspace->currentTitle()).arg(findings.size()));
     m_checkPanel->addFindings(path, findings);
@@ -377,11 +380,6 @@ void ScriptEditorController::checkVersion()
     QMetaObject::Connection batches = connect(m_runner, &filework::JobRunner::results, this,
         [this, counted](const QList<filework::ItemOutcome>& batch) {
             for (const filework::ItemOutcome& outcome : batch) {
-                if (outcome.kind == filework::ItemOutcome::Failed) {
-                    m_checkPanel->addFindings(outcome.path, {{0, outcome.reason}});
-                    ++*counted;
-                    continue;
-                }
                 const auto findings = outcome.value.value<QList<script::Finding>>();
                 m_checkPanel->addFindings(outcome.path, findings);
                 *counted += int(findings.size());

@@ -1,4 +1,5 @@
-// korvane-cli check VERSION [SCRIPT...] [--words FILE]: the script check, as "path:line: message".
+// korvane-cli check VERSION [SCRIPT...] [--words FILE] [--errors-only]: the script check, one
+// finding a line as "path:line: error: message [kind]" (or warning), then a summary by kind.
 #include "cli/command.h"
 
 #include "common/gbk.h"
@@ -8,6 +9,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QSet>
 
 namespace {
@@ -29,8 +31,17 @@ bool readWords(const QString& path, QSet<QByteArray>* words)
     return true;
 }
 
+// A file named on the command line is checked only when it is text: its first bytes hold no
+// zero byte (maps, programs and database tables all do).
+bool isTextFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && script::LooksLikeText(file.read(64 * 1024));
+}
+
 int checkCommand(const QStringList& arguments)
 {
+    const QString usage = QStringLiteral("usage: korvane-cli check VERSION [SCRIPT...] [--words FILE] [--errors-only]");
     QStringList args = arguments;
     QSet<QByteArray> words;
     const qsizetype wordsAt = args.indexOf(QStringLiteral("--words"));
@@ -41,8 +52,9 @@ int checkCommand(const QStringList& arguments)
         }
         args.remove(wordsAt, 2);
     }
+    const bool errorsOnly = args.removeAll(QStringLiteral("--errors-only")) > 0;
     if (args.isEmpty()) {
-        cliError(QStringLiteral("usage: korvane-cli check VERSION [SCRIPT...] [--words FILE]"));
+        cliError(usage);
         return 2;
     }
     const QString version = args.takeFirst();
@@ -58,6 +70,10 @@ int checkCommand(const QStringList& arguments)
             cliError(QStringLiteral("korvane-cli check: no script ") + script);
             return 2;
         }
+        if (QFileInfo(found).isDir() || !isTextFile(found)) {
+            cliError(QStringLiteral("korvane-cli check: not a text script, not checked: ") + found);
+            return 2;
+        }
         scripts.append(found);
     }
     if (args.isEmpty())
@@ -68,19 +84,22 @@ int checkCommand(const QStringList& arguments)
     if (wordsAt >= 0)
         context.knownCommand = [words](const QByteArray& command) { return words.contains(command); };
 
-    int count = 0;
+    QMap<int, int> byKind;  // kind -> printed findings
+    int errors = 0;
+    int warnings = 0;
     const filework::JobReport report = filework::JobRunner::run(
         scriptcheck::CheckScriptsJob(scripts, context),
         [&](const QList<filework::ItemOutcome>& batch) {
             for (const filework::ItemOutcome& outcome : batch) {
-                if (outcome.kind == filework::ItemOutcome::Failed) {
-                    cliOut(outcome.path + QStringLiteral(": ") + outcome.reason);
-                    ++count;
-                    continue;
-                }
                 for (const script::Finding& finding : outcome.value.value<QList<script::Finding>>()) {
-                    cliOut(QStringLiteral("%1:%2: %3").arg(outcome.path).arg(finding.line + 1).arg(finding.message));
-                    ++count;
+                    if (errorsOnly && finding.severity != check::Severity::Error)
+                        continue;
+                    cliOut(QStringLiteral("%1:%2: %3: %4 [%5]")
+                               .arg(outcome.path).arg(finding.line + 1)
+                               .arg(check::SeverityId(finding.severity), finding.message,
+                                    check::KindId(finding.kind)));
+                    ++byKind[int(finding.kind)];
+                    ++(finding.severity == check::Severity::Error ? errors : warnings);
                 }
             }
         });
@@ -88,9 +107,13 @@ int checkCommand(const QStringList& arguments)
         cliError(QStringLiteral("korvane-cli check: ") + report.error);
         return 2;
     }
-    return count == 0 ? 0 : 1;
+    cliOut(QStringLiteral("%1 scripts checked: %2 errors, %3 warnings")
+               .arg(report.itemsListed).arg(errors).arg(warnings));
+    for (auto it = byKind.cbegin(); it != byKind.cend(); ++it)
+        cliOut(QStringLiteral("  %1: %2").arg(check::KindId(check::Kind(it.key()))).arg(it.value()));
+    return errors + warnings == 0 ? 0 : 1;
 }
 
-const CliCommand check("check", "check VERSION [SCRIPT...] [--words FILE]", checkCommand);
+const CliCommand check("check", "check VERSION [SCRIPT...] [--words FILE] [--errors-only]", checkCommand);
 
 } // namespace

@@ -1,51 +1,54 @@
 #include "editor/scriptcheckjob.h"
 
-#include "common/paths.h"
-#include "filework/folderwalker.h"
+#include "common/u8.h"
 
-#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <memory>
 
 namespace scriptcheck {
 
-QStringList VersionScripts(const QString& versionPath)
-{
-    static const char* const folders[] = {"Market_Def", "QuestDiary", "MapQuest_Def", "Robot_Def"};
-    QStringList scripts;
-    for (const char* folder : folders) {
-        const QString root = paths::resolveExisting(
-            paths::join(versionPath, QStringLiteral("\\Mir200\\Envir\\") + QLatin1String(folder)));
-        if (root.isEmpty())
-            continue;
-        filework::WalkTree(root, [&](const filework::WalkEntry& entry) {
-            if (!entry.entry.isDir && entry.entry.name.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive))
-                scripts.append(entry.path);
-            return true;
-        });
-    }
-    return scripts;
-}
-
 filework::Job CheckScriptsJob(QStringList scripts, script::CheckContext context)
 {
+    // Filled by the lister before it lists the first item, read by the workers afterwards.
+    auto shared = std::make_shared<script::CheckContext>(std::move(context));
     filework::Job job;
-    job.list = [scripts](filework::JobControl& control) {
+    job.list = [scripts, shared](filework::JobControl& control) {
+        if (!shared->index && !shared->versionPath.isEmpty()) {
+            QStringList all = VersionScripts(shared->versionPath);
+            for (const QString& path : scripts) {
+                if (!all.contains(path))
+                    all.append(path);
+            }
+            shared->index = script::ScriptIndex::Build(shared->versionPath, all,
+                shared->readScript ? script::ReadScript(shared->readScript) : script::ReadScript(script::ReadScriptFile));
+        }
         for (const QString& path : scripts) {
             if (!control.add({path, QFileInfo(path).size(), {}}))
                 return;
         }
     };
-    job.work = [context](const filework::JobItem& item, filework::JobControl&) {
+    job.work = [shared](const filework::JobItem& item, filework::JobControl&) {
         filework::ItemOutcome outcome;
+        QList<script::Finding> findings;
         QFile file(item.path);
         if (!file.open(QIODevice::ReadOnly)) {
-            outcome.kind = filework::ItemOutcome::Failed;
-            outcome.reason = file.errorString();
-            return outcome;
+            findings.append({0, u8("无法读取：") + file.errorString(), check::Kind::Unreadable,
+                             check::Severity::Error, item.path});
+        } else {
+            const QByteArray text = file.readAll();
+            outcome.bytes = text.size();
+            if (!script::LooksLikeText(text)) {
+                findings.append({0, u8("不是文本脚本，没有检查"), check::Kind::NotAScript,
+                                 check::Severity::Error, item.path});
+            } else {
+                script::CheckContext context = *shared;
+                context.scriptPath = item.path;
+                findings = script::CheckScript(text, context);
+            }
         }
-        const QByteArray text = file.readAll();
-        outcome.bytes = text.size();
-        outcome.value = QVariant::fromValue(script::CheckScript(text, context));
+        outcome.value = QVariant::fromValue(findings);
         return outcome;
     };
     return job;

@@ -4,10 +4,14 @@
 #include "common/gbktext.h"
 #include "common/paths.h"
 #include "common/u8.h"
+#include "editor/enginelabels.h"
 #include "editor/navigation.h"
+#include "editor/scriptindex.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 namespace script {
 
@@ -61,6 +65,12 @@ bool endsToken(char c)
     }
 }
 
+// "name@host" is no jump: a label starts after a blank, a bracket, a slash or the line start.
+bool isWordByte(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
 struct Token {
     qsizetype begin = 0;
     qsizetype end = 0;   // one past the last byte
@@ -72,9 +82,10 @@ QList<Token> labelTokens(const QByteArray& line, Codec codec, qsizetype from = 0
 {
     QList<Token> tokens;
     qsizetype pos = from;
+    bool afterWord = false;  // the character before `pos` is an ASCII letter, digit or "_"
     while (pos < line.size()) {
         const qsizetype step = charAt(line, pos, codec);
-        if (step == 1 && line.at(pos) == '@') {
+        if (step == 1 && line.at(pos) == '@' && !afterWord) {
             qsizetype end = pos;
             while (end < line.size()) {
                 const qsizetype len = charAt(line, end, codec);
@@ -85,8 +96,10 @@ QList<Token> labelTokens(const QByteArray& line, Codec codec, qsizetype from = 0
             if (end - pos > 1 && line.mid(pos, end - pos) != QByteArray(end - pos, '@'))
                 tokens.append({pos, end, line.mid(pos, end - pos)});
             pos = std::max(end, pos + 1);
+            afterWord = false;
             continue;
         }
+        afterWord = step == 1 && isWordByte(line.at(pos));
         pos += step;
     }
     return tokens;
@@ -116,31 +129,12 @@ bool startsWithWord(const QByteArray& upperLine, const char* word)
 
 QString lineText(const QByteArray& gbkText) { return gbk::decode(gbkText); }
 
-// Calls `visit` with each line of `text` (no line end), in place: the view is only valid
-// during the call.
-template <typename Visit>
-void eachLine(const QByteArray& text, Visit visit)
-{
-    qsizetype start = 0;
-    while (start < text.size()) {
-        qsizetype end = text.indexOf('\n', start);
-        const qsizetype next = end < 0 ? text.size() : end + 1;
-        if (end < 0)
-            end = text.size();
-        qsizetype stop = end;
-        if (stop > start && text.at(stop - 1) == '\r')
-            --stop;
-        visit(QByteArray::fromRawData(text.constData() + start, stop - start));
-        start = next;
-    }
-}
-
 } // namespace
 
 QList<QByteArray> Lines(const QByteArray& text)
 {
     QList<QByteArray> lines;
-    eachLine(text, [&lines](const QByteArray& line) { lines.append(QByteArray(line.constData(), line.size())); });
+    ForEachLine(text, [&lines](const QByteArray& line, int) { lines.append(QByteArray(line.constData(), line.size())); });
     return lines;
 }
 
@@ -161,12 +155,10 @@ QByteArray LabelDefinedBy(const QByteArray& line, Codec codec)
 QList<Section> Outline(const QByteArray& text, Codec codec)
 {
     QList<Section> sections;
-    int number = 0;
-    eachLine(text, [&](const QByteArray& line) {
+    ForEachLine(text, [&](const QByteArray& line, int number) {
         const QByteArray label = LabelDefinedBy(line, codec);
         if (!label.isEmpty())  // its own copy: the text may be the editor's, lent
             sections.append({QByteArray(label.constData(), label.size()), number});
-        ++number;
     });
     return sections;
 }
@@ -236,104 +228,198 @@ QString CallTargetPath(const QByteArray& bracketed, const QString& versionPath)
     return navigation::OpenPath(target);
 }
 
+
+namespace {
+
+using check::Kind;
+using check::Severity;
+
+qsizetype firstNonBlank(const QByteArray& line)
+{
+    qsizetype pos = 0;
+    while (pos < line.size() && isBlank(line.at(pos)))
+        ++pos;
+    return pos;
+}
+
+bool startsWithCall(const QByteArray& line, qsizetype pos)
+{
+    return line.size() - pos >= 5 && qstrnicmp(line.constData() + pos, "#CALL", 5) == 0;
+}
+
+QString fileNameOf(const QString& path) { return QFileInfo(path).fileName(); }
+
+// Where the jumps of one script are looked up: its own labels and those its #CALLs splice in;
+// for a called file also its callers', for a robot script RobotManage.txt's; and the labels
+// the engine answers itself.
+class JumpTargets {
+public:
+    JumpTargets(const ScriptShape& shape, const CheckContext& context, QList<Finding>& findings)
+        : m_shape(shape), m_context(context), m_findings(findings),
+          m_role(context.scriptPath.isEmpty() ? ScriptRole::Plain : RoleOf(context.scriptPath))
+    {
+        m_own = shape.labelKeys();
+        if (context.versionPath.isEmpty())
+            return;
+        m_index = context.index;
+        const ReadScript read = context.readScript ? ReadScript(context.readScript) : ReadScript(ReadScriptFile);
+        if (!m_index && (m_role == ScriptRole::Called || m_role == ScriptRole::Robot)) {
+            m_index = ScriptIndex::Build(context.versionPath, VersionScripts(context.versionPath), read);
+        } else if (!m_index && !shape.calls.isEmpty()) {
+            QStringList targets;
+            for (const ScriptShape::Call& call : shape.calls) {
+                if (!targets.contains(call.target))
+                    targets.append(call.target);
+            }
+            m_index = ScriptIndex::Build(context.versionPath, targets, read);
+        }
+        if (m_index)
+            m_own.unite(m_index->splicedLabels(shape.calls));
+    }
+
+    const ScriptIndex* index() const { return m_index.get(); }
+
+    void check(int line, const QByteArray& label)
+    {
+        const QByteArray key = gbktext::AsciiUpper(label);
+        if (m_own.contains(key) || EngineAnswers(key, m_context.engine))
+            return;
+        const QString shown = lineText(label);
+        if (m_role == ScriptRole::Robot && m_index) {
+            const QSet<QByteArray>* robot = m_index->robotLabels();
+            if (robot && robot->contains(key))
+                return;
+            add(line, Kind::UndefinedLabel, Severity::Error,
+                robot ? u8("机器人标签在 RobotManage.txt 中没有定义：%1").arg(shown)
+                      : u8("跳转的标签没有定义：%1（版本中没有 Robot_def\\RobotManage.txt）").arg(shown));
+            return;
+        }
+        if (m_role == ScriptRole::Called && m_index) {
+            // The units as the text has them now: it may differ from the file the index read.
+            const QList<ScriptIndex::Caller> callers = m_index->callersOf(m_context.scriptPath, m_shape.unitsAt(line));
+            if (callers.isEmpty()) {
+                add(line, Kind::UndefinedLabel, Severity::Warning,
+                    u8("跳转的标签没有定义：%1（没有脚本 #CALL 到这一行）").arg(shown));
+                return;
+            }
+            QStringList lacking;
+            for (const ScriptIndex::Caller& caller : callers) {
+                if (!caller.labels->contains(key))
+                    lacking.append(fileNameOf(caller.path));
+            }
+            if (lacking.isEmpty())
+                return;
+            if (lacking.size() == callers.size()) {
+                add(line, Kind::UndefinedLabel, Severity::Error,
+                    u8("跳转的标签没有定义：%1（调用此文件的脚本中也没有）").arg(shown));
+            } else if (!m_partial.contains(key)) {
+                m_partial.insert(key);
+                add(line, Kind::LabelMissingInCaller, Severity::Error,
+                    u8("标签 %1 只在部分调用此文件的脚本中有定义，缺少它的：%2").arg(shown, lacking.join(u8("、"))));
+            }
+            return;
+        }
+        add(line, Kind::UndefinedLabel, Severity::Error, u8("跳转的标签没有定义：") + shown);
+    }
+
+private:
+    void add(int line, Kind kind, Severity severity, const QString& message)
+    {
+        m_findings.append({line, message, kind, severity, m_context.scriptPath});
+    }
+
+    const ScriptShape& m_shape;
+    const CheckContext& m_context;
+    QList<Finding>& m_findings;
+    ScriptRole m_role;
+    std::shared_ptr<const ScriptIndex> m_index;
+    QSet<QByteArray> m_own;
+    QSet<QByteArray> m_partial;  // labels already reported as missing in some callers
+};
+
+} // namespace
+
 QList<Finding> CheckScript(const QByteArray& text, const CheckContext& context)
 {
     QList<Finding> findings;
-    const QList<QByteArray> lines = Lines(text);
+    auto add = [&](int line, Kind kind, Severity severity, const QString& message) {
+        findings.append({line, message, kind, severity, context.scriptPath});
+    };
+    const ScriptShape* known = context.index && !context.scriptPath.isEmpty()
+                                   ? context.index->shapeOfText(context.scriptPath, text) : nullptr;
+    const ScriptShape shape = known ? *known : ShapeOf(text, context.versionPath);
 
-    // Labels a dialog closes with; the engine knows them, no script defines them.
-    static const QList<QByteArray> builtIn = {"@EXIT", "@CLOSE"};
-
-    QHash<QByteArray, int> defined;  // upper-cased label -> first line
-    for (int i = 0; i < lines.size(); ++i) {
-        const QByteArray label = LabelDefinedBy(lines[i]);
-        if (label.isEmpty())
-            continue;
-        const QByteArray key = upperOf(label, Codec::Gbk);
-        if (defined.contains(key)) {
-            findings.append({i, u8("标签重复定义：%1（第%2行已定义）")
-                                    .arg(lineText(label)).arg(defined.value(key) + 1)});
+    // The same label twice in one { } block; separate blocks hold separate scripts.
+    QHash<QPair<QByteArray, int>, int> firstDefinition;
+    firstDefinition.reserve(shape.labels.size());
+    for (const ScriptShape::Label& label : shape.labels) {
+        const auto first = firstDefinition.constFind({label.key, label.scope});
+        if (first == firstDefinition.constEnd()) {
+            firstDefinition.insert({label.key, label.scope}, label.line);
         } else {
-            defined.insert(key, i);
+            add(label.line, Kind::DuplicateLabel, Severity::Warning,
+                u8("标签重复定义：%1（第%2行已定义）").arg(lineText(label.text)).arg(first.value() + 1));
         }
     }
 
-    QHash<QString, std::optional<QByteArray>> called;  // path -> script, read once per check
-    auto readCalled = [&](const QString& path) -> const std::optional<QByteArray>& {
-        auto it = called.find(path);
-        if (it == called.end()) {
-            std::optional<QByteArray> content;
-            if (context.readScript) {
-                content = context.readScript(path);
-            } else {
-                QFile file(path);
-                if (file.open(QIODevice::ReadOnly))
-                    content = file.readAll();
-            }
-            it = called.insert(path, content);
+    JumpTargets targets(shape, context, findings);
+    for (const ScriptShape::Call& call : shape.calls) {
+        if (!paths::existsIgnoringCase(call.target)) {
+            add(call.line, Kind::CallFileMissing, Severity::Error, u8("#CALL 的文件不存在：") + call.target);
+            continue;
         }
-        return it.value();
-    };
+        if (call.labelKey.isEmpty() || !targets.index())
+            continue;
+        const ScriptShape* called = targets.index()->shape(call.target);
+        if (called && called->unit(call.labelKey).first < 0) {
+            add(call.line, Kind::CallLabelMissing, Severity::Error,
+                u8("#CALL 的标签在文件中不存在：%1（%2）").arg(lineText(call.label), call.target));
+        }
+    }
 
     enum class Block { None, Condition, Action, Say };
     Block block = Block::None;
     bool sectionHasIf = false;
     int openIf = -1;  // line of an #IF not yet followed by an action or a dialog
+    const QString ifWithoutAction = u8("#IF 后面没有 #ACT、#ELSEACT、#SAY 或 #ELSESAY");
     auto closeSection = [&] {
         if (openIf >= 0)
-            findings.append({openIf, u8("#IF 后面没有 #ACT、#ELSEACT、#SAY 或 #ELSESAY")});
+            add(openIf, Kind::IfWithoutAction, Severity::Warning, ifWithoutAction);
         openIf = -1;
         sectionHasIf = false;
         block = Block::None;
     };
 
-    for (int i = 0; i < lines.size(); ++i) {
-        const QByteArray& line = lines[i];
-        const QByteArray body = trimmed(line);
-        if (body.isEmpty() || body.startsWith(';'))
-            continue;
-        if (!LabelDefinedBy(line).isEmpty()) {
+    ForEachLine(text, [&](const QByteArray& line, int i) {
+        const qsizetype pos = firstNonBlank(line);
+        if (pos >= line.size() || line.at(pos) == '\r')
+            return;
+        const char first = line.at(pos);
+        if (first == ';' || first == '(')  // comments; a merchant's "(@buy @sell)" header
+            return;
+        if (first == '[' && !LabelDefinedBy(line).isEmpty()) {
             closeSection();
-            continue;
+            return;
         }
-        const QByteArray upper = upperOf(body, Codec::Gbk);
 
-        // Jumps.
-        const LabelJump jump = JumpAt(line);
-        if (jump.kind == LabelJump::OtherFile && !context.versionPath.isEmpty()) {
-            const QString path = CallTargetPath(jump.file, context.versionPath);
-            if (!paths::existsIgnoringCase(path)) {
-                findings.append({i, u8("#CALL 的文件不存在：") + path});
-            } else if (!jump.label.isEmpty()) {
-                const std::optional<QByteArray>& script = readCalled(paths::resolveExisting(path));
-                if (script && FindLabel(*script, jump.label) < 0) {
-                    findings.append({i, u8("#CALL 的标签在文件中不存在：%1（%2）")
-                                            .arg(lineText(jump.label), path)});
-                }
-            }
-        } else if (jump.kind == LabelJump::ThisFile || upper.contains('@')) {
-            const bool isCall = findAscii(upper, "#CALL", Codec::Gbk) >= 0;
-            const QList<Token> tokens = isCall ? QList<Token>{} : labelTokens(line, Codec::Gbk);
-            QList<QByteArray> labels;
-            if (isCall) {
+        // Jumps. A #CALL to another file was checked above.
+        if (memchr(line.constData() + pos, '@', size_t(line.size() - pos))) {
+            if (first == '#' && startsWithCall(line, pos)) {
+                const LabelJump jump = JumpAt(line);
                 if (jump.kind == LabelJump::ThisFile)
-                    labels.append(jump.label);
+                    targets.check(i, jump.label);
             } else {
-                for (const Token& token : tokens)
-                    labels.append(token.text);
-            }
-            for (const QByteArray& label : labels) {
-                const QByteArray key = upperOf(label, Codec::Gbk);
-                if (!defined.contains(key) && !builtIn.contains(key))
-                    findings.append({i, u8("跳转的标签没有定义：") + lineText(label)});
+                for (const Token& token : labelTokens(line, Codec::Gbk, pos))
+                    targets.check(i, token.text);
             }
         }
 
         // Blocks.
-        if (upper.startsWith('#')) {
+        if (first == '#') {
+            const QByteArray upper = upperOf(trimmed(line), Codec::Gbk);
             if (startsWithWord(upper, "#IF")) {
                 if (openIf >= 0)
-                    findings.append({openIf, u8("#IF 后面没有 #ACT、#ELSEACT、#SAY 或 #ELSESAY")});
+                    add(openIf, Kind::IfWithoutAction, Severity::Warning, ifWithoutAction);
                 openIf = i;
                 sectionHasIf = true;
                 block = Block::Condition;
@@ -345,32 +431,31 @@ QList<Finding> CheckScript(const QByteArray& text, const CheckContext& context)
                 block = Block::Say;
             } else if (startsWithWord(upper, "#ELSEACT") || startsWithWord(upper, "#ELSESAY")) {
                 if (!sectionHasIf) {
-                    findings.append({i, u8("%1 前面没有 #IF")
-                                            .arg(QString::fromLatin1(upper.left(8)))});
+                    add(i, Kind::ElseWithoutIf, Severity::Warning,
+                        u8("%1 前面没有 #IF").arg(QString::fromLatin1(upper.left(8))));
                 }
                 openIf = -1;
                 block = startsWithWord(upper, "#ELSEACT") ? Block::Action : Block::Say;
             }
-            continue;
+            return;
         }
 
         // Commands of conditions and actions.
         if ((block == Block::Condition || block == Block::Action) && context.knownCommand) {
-            const char first = body.at(0);
             if (first == '{' || first == '}' || first == '<' || first == '[' || first == '@')
-                continue;
-            qsizetype end = 0;
-            while (end < body.size()) {
-                const qsizetype len = charAt(body, end, Codec::Gbk);
-                if (len == 1 && (isBlank(body.at(end)) || body.at(end) == ';'))
+                return;
+            qsizetype end = pos;
+            while (end < line.size()) {
+                const qsizetype len = charAt(line, end, Codec::Gbk);
+                if (len == 1 && (isBlank(line.at(end)) || line.at(end) == ';' || line.at(end) == '\r'))
                     break;
                 end += len;
             }
-            const QByteArray command = upperOf(body.left(end), Codec::Gbk);
-            if (!command.isEmpty() && !context.knownCommand(command))
-                findings.append({i, u8("词库中没有此命令：") + lineText(body.left(end))});
+            const QByteArray word = line.mid(pos, end - pos);
+            if (!context.knownCommand(upperOf(word, Codec::Gbk)))
+                add(i, Kind::UnknownCommand, Severity::Warning, u8("词库中没有此命令：") + lineText(word));
         }
-    }
+    });
     closeSection();
 
     std::stable_sort(findings.begin(), findings.end(),

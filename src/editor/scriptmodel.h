@@ -1,7 +1,9 @@
 // What the editor knows about the structure of a server script: its "[@label]" sections, the
 // label a line jumps to ("#CALL [\file] @label", "GOTO @label", "<text/@label>" buttons) and the
-// script check (missing #CALL files, labels jumped to but not defined or defined twice, commands
-// the word library does not know, #IF blocks without actions).
+// script check (missing #CALL files, labels jumped to but defined nowhere the engine looks,
+// labels defined twice in one { } block, commands the word library does not know, #IF blocks
+// without actions). Labels the engine answers itself are never reported (enginelabels.h); a
+// called file's jumps are looked up in the scripts that call it (scriptindex.h).
 //
 // Everything here works on the bytes of a script as they are: GBK as on disk, or UTF-8 as the
 // editor holds them. In GBK a trail byte may look like "[", "@" or "]", so the text is walked a
@@ -9,20 +11,53 @@
 // is safe. Lines end at LF; a CR before it belongs to the line end.
 #pragma once
 
+#include "common/finding.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace script {
+
+class ScriptIndex;
 
 enum class Codec { Gbk, Utf8 };
 
 // The text's lines without their line ends. A last line without a line end counts; an empty
 // text has no lines.
 QList<QByteArray> Lines(const QByteArray& text);
+
+// Calls `visit(line, number)` with each line of `text` (no line end; number 0-based) as a view
+// into `text`, valid only during the call: no line is copied.
+template <typename Visit>
+void ForEachLine(const QByteArray& text, Visit visit)
+{
+    const char* const data = text.constData();
+    const char* const end = data + text.size();
+    const char* start = data;
+    int number = 0;
+    while (start < end) {
+        // Script lines are short: a plain loop finds their end faster than a library call per
+        // line; a long line goes to memchr.
+        const char* stop = start;
+        while (stop < end && *stop != '\n' && stop - start < 64)
+            ++stop;
+        if (stop < end && *stop != '\n') {
+            const void* found = memchr(stop, '\n', size_t(end - stop));
+            stop = found ? static_cast<const char*>(found) : end;
+        }
+        const char* next = stop + 1;
+        if (stop > start && stop[-1] == '\r')
+            --stop;
+        visit(QByteArray::fromRawData(start, stop - start), number++);
+        start = next;
+    }
+}
 
 // The label a line defines ("@main" for "[@main]", blanks and a trailing comment allowed
 // around it); empty when the line defines none.
@@ -57,10 +92,7 @@ struct LabelJump {
 // headers jump nowhere.
 LabelJump JumpAt(const QByteArray& line, qsizetype column = -1, Codec codec = Codec::Gbk);
 
-struct Finding {
-    int line = 0;      // 0-based
-    QString message;
-};
+using Finding = check::Finding;
 
 struct CheckContext {
     // The version root (native or "\" form); #CALL files are looked up in it. Empty: #CALL
@@ -72,6 +104,14 @@ struct CheckContext {
     // Reads a script a #CALL line names, for its labels; not set: read from disk. Nothing when
     // the file cannot be read.
     std::function<std::optional<QByteArray>(const QString& nativePath)> readScript;
+    // The checked script's native path; empty for an unsaved document. Where the script lies in
+    // the version decides where its jumps are looked up (a called file in its callers, a robot
+    // script in RobotManage.txt), and each finding names it.
+    QString scriptPath;
+    // The engine family ("GOM", "GEE", ...); empty: labels any family answers count.
+    QString engine;
+    // Which script calls which; not set: built from the version when the script needs it.
+    std::shared_ptr<const ScriptIndex> index;
 };
 
 // The findings of one script (GBK text), in line order.

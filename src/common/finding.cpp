@@ -1,0 +1,48 @@
+#include "common/finding.h"
+
+#include "common/u8.h"
+
+namespace check {
+
+namespace {
+
+struct KindText {
+    Kind kind;
+    const char* id;
+    const char* title;
+};
+
+constexpr KindText kTexts[] = {
+    {Kind::UndefinedLabel, "undefined-label", "标签未定义"},
+    {Kind::LabelMissingInCaller, "label-missing-in-caller", "调用脚本缺少标签"},
+    {Kind::DuplicateLabel, "duplicate-label", "标签重复"},
+    {Kind::CallFileMissing, "call-file-missing", "#CALL 文件不存在"},
+    {Kind::CallLabelMissing, "call-label-missing", "#CALL 标签不存在"},
+    {Kind::IfWithoutAction, "if-without-action", "#IF 没有动作"},
+    {Kind::ElseWithoutIf, "else-without-if", "#ELSE 没有 #IF"},
+    {Kind::UnknownCommand, "unknown-command", "未知命令"},
+    {Kind::Unreadable, "unreadable", "无法读取"},
+    {Kind::NotAScript, "not-a-script", "不是脚本"},
+};
+
+const KindText& textOf(Kind kind)
+{
+    for (const KindText& text : kTexts) {
+        if (text.kind == kind)
+            return text;
+    }
+    return kTexts[0];
+}
+
+} // namespace
+
+QString KindId(Kind kind) { return QString::fromLatin1(textOf(kind).id); }
+
+QString KindTitle(Kind kind) { return u8(textOf(kind).title); }
+
+QString SeverityId(Severity severity)
+{
+    return severity == Severity::Error ? QStringLiteral("error") : QStringLiteral("warning");
+}
+
+} // namespace check
