@@ -202,8 +202,8 @@ QString FailureListText(const filework::JobReport& report, int limit)
     }
     if (!report.error.isEmpty())
         lines.append(report.error);
-    if (notCopied.isEmpty() && lines.isEmpty())
-        return QString();
+    if (notCopied.isEmpty())
+        return lines.join(QLatin1Char('\n'));
     lines.append(u8("未能复制 %1 项：").arg(notCopied.size()));
     for (int i = 0; i < notCopied.size() && i < limit; ++i) {
         const filework::ItemOutcome& item = notCopied.at(i);

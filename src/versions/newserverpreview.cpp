@@ -23,7 +23,7 @@ NewServerPreview::NewServerPreview(const versions::NewServerPlan& plan, QWidget*
     setObjectName(u8("写入新端预览"));
     setWindowTitle(u8("写入新端：将要写入的内容"));
     setAttribute(Qt::WA_DeleteOnClose);
-    auto* heading = new QLabel(u8("将改写 %1（一次写入，写入前不会改动任何文件）：").arg(m_plan.file));
+    auto* heading = new QLabel(u8("将改写 %1，确认后一次写入；下列为全部改动：").arg(m_plan.file));
     heading->setObjectName(u8("预览说明"));
     heading->setWordWrap(true);
     m_changes = new QTreeWidget;

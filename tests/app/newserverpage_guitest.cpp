@@ -35,6 +35,7 @@ private slots:
         const QString target = m_fix->dir.path() + u("/new");
         const QByteArray before = "[DBServer]\r\nGatePort=5100\r\n[LoginServer]\r\nGatePort=5500\r\n"
                                   "[MirServer]\r\nMonPort=3000\r\n[GameConf]\r\nGameName=old\r\n";
+        QDir().mkpath(target);
         writeBytes(target + u("/Config.ini"), before);
         auto w = m_fix->start();
         named<QLineEdit>(*w, "服务端路径")->setText(target);
