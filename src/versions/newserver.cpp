@@ -230,6 +230,9 @@ NewServerPlan PlanNewServer(const QString& serverPath, const QString& incrementT
     };
     if (incrementText.isEmpty())
         return refuse(newservertext::emptyIncrement());
+    // An empty path would name the working directory's "Config.ini".
+    if (serverPath.trimmed().isEmpty())
+        return refuse(u8("请填写新端路径"));
     const std::optional<qint64> increment = ParseIncrement(incrementText);
     if (!increment)
         return refuse(u8("端口增加必须是整数（可带负号）：") + incrementText + u8("，未写入任何内容"));

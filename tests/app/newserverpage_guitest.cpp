@@ -8,6 +8,8 @@
 #include "versions/newserverpreview.h"
 
 #include <QCheckBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QTreeWidget>
 #include <QLineEdit>
@@ -62,8 +64,12 @@ private slots:
         QVERIFY(named<QLabel>(*preview, "预览提示")->text().startsWith(u("文件中没有、不会添加的端口：[DBServer] ServerPort、")));
         auto* others = named<QCheckBox>(*preview, "同时递增其他端口");
         QVERIFY(others->isChecked());
-        if (qEnvironmentVariableIsSet("KORVANE_SCREENSHOTS"))
-            preview->grab().save(qEnvironmentVariable("KORVANE_SCREENSHOTS") + u("/newserver-preview.png"));
+        if (qEnvironmentVariableIsSet("KORVANE_SCREENSHOTS")) {
+            QTest::qWait(300);
+            const QString shots = qEnvironmentVariable("KORVANE_SCREENSHOTS");
+            preview->grab().save(shots + u("/newserver-preview.png"));
+            QGuiApplication::primaryScreen()->grabWindow(0).save(shots + u("/newserver-preview-screen.png"));
+        }
         others->setChecked(false);
         QCOMPARE(row(2), u("Config.ini|MirServer|MonPort（表外）|3000|3000"));
 

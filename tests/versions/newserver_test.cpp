@@ -222,6 +222,8 @@ TEST_F(NewServer, FailedWritesAreReportedNamingTheFile)
     EXPECT_TRUE(noFolder.message.contains(u("missing"))) << noFolder.message.toStdString();
     EXPECT_FALSE(QFileInfo::exists(at("missing")));
 
+    EXPECT_EQ(versions::WriteNewServer(u("  "), u("100"), u("x")).message, u("请填写新端路径"));
+
     // A server without its "Config.ini" does not get one made of increments.
     QDir().mkpath(at("bare"));
     const versions::WriteOutcome noFile = versions::WriteNewServer(at("bare"), u("100"), u("x"));
