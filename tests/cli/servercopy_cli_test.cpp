@@ -120,13 +120,18 @@ TEST(ServerCopyCli, KilledNewServerCopyLeavesNoHalfServer)
         put(base + u("/Mir200/Envir/f%1.txt").arg(i), QByteArray(2000, 'x'));
     put(base + u("/Config.ini"), "[LoginGate]\r\nGatePort=7000\r\n");
     const QString target = dir.filePath(u("新区"));
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_EQ(cli({u("newserver"), u("copy"), base, target}).status, 0);
+    const qint64 runMs = std::max<qint64>(clock.elapsed(), 20);
+    QDir(target).removeRecursively();
     QRandomGenerator random(7);
     int halfMade = 0;
-    for (int round = 0; round < 6; ++round) {
+    for (int round = 0; round < 10; ++round) {
         QProcess p;
         p.start(QStringLiteral(KORVANE_CLI), {u("newserver"), u("copy"), base, target});
         ASSERT_TRUE(p.waitForStarted());
-        QThread::msleep(20 + random.bounded(200));
+        QThread::usleep(random.bounded(quint32(runMs * 1000)));
         p.kill();
         p.waitForFinished();
         halfMade += QDir(dir.path()).entryList({u(".新区.korvane-newserver-*")}, QDir::Dirs | QDir::Hidden).size();
@@ -135,7 +140,7 @@ TEST(ServerCopyCli, KilledNewServerCopyLeavesNoHalfServer)
             QDir(target).removeRecursively();
         }
     }
-    std::cout << "copies killed while half made: " << halfMade << " of 6\n";
+    std::cout << "copies killed while half made: " << halfMade << " of 10\n";
     const Result r = cli({u("newserver"), u("copy"), base, target});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(listing(target), listing(base));
