@@ -233,7 +233,8 @@ bool ProfileFile::writeBytes(const QByteArray& section, const QByteArray& key,
     const QByteArray before = data;
     if (!setValueIn(data, section, key, value))
         return false;
-    return data == before || store(m_path, data);
+    // Removing a key that is not there leaves the file untouched; a write always rewrites it.
+    return (!value && data == before) || store(m_path, data);
 }
 
 bool ProfileFile::setValueIn(QByteArray& data, const QByteArray& section, const QByteArray& key,
