@@ -1,6 +1,7 @@
 // korvane-cli batch-update VERSION TARGETLIST SOURCELIST: every entry of SOURCELIST (paths
-// relative to VERSION, one a line, UTF-8) copied into every version root of TARGETLIST, as
-// "确定更新" does; prints "…更新完毕" after each target and what was not copied.
+// relative to VERSION, or absolute paths inside it, one a line, UTF-8) copied into every version
+// root of TARGETLIST, as "确定更新" does; prints "…更新完毕" after each target where everything
+// was copied and what was not copied. A source that leads outside VERSION copies nothing.
 #include "cli/command.h"
 
 #include "versions/batchupdate.h"
@@ -38,7 +39,12 @@ int batchUpdate(const QStringList& args)
         return 1;
     }
     const filework::JobReport report = versions::RunBatchUpdateHere(
-        args.at(0), sources, targets, [](const QString& target) { cliOut(versions::batchtext::targetDone(target)); });
+        args.at(0), sources, targets, [](const QString& target, const filework::JobReport& done) {
+            if (versions::TargetComplete(done))
+                cliOut(versions::batchtext::targetDone(target));
+            else
+                cliError(versions::batchtext::targetIncomplete(target, done));
+        });
     const QString failures = versions::FailureListText(report);
     if (!failures.isEmpty()) {
         cliError(failures);

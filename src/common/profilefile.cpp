@@ -168,21 +168,76 @@ QByteArray ProfileFile::readBytes(const QByteArray& section, const QByteArray& k
 {
     QByteArray data;
     QByteArray value = defaultValue;
-    if (load(m_path, &data) == Load::Loaded) {
-        const QList<Line> lines = splitLines(data);
-        const Located found = locate(data, lines, section, key);
-        if (found.key >= 0) {
-            const Line& line = lines[found.key];
-            value = trimBlanks(QByteArrayView(data.constData() + found.valueStart,
-                                              line.end - found.valueStart));
-        }
+    if (::load(m_path, &data) == Load::Loaded) {
+        bool found = false;
+        const QByteArray inFile = valueIn(data, section, key, &found);
+        if (found)
+            value = inFile;
     }
     if (value.size() > kMaxValueBytes)
         value.truncate(kMaxValueBytes);
     return value;
 }
 
+QByteArray ProfileFile::valueIn(const QByteArray& data, const QByteArray& section, const QByteArray& key,
+                                bool* found)
+{
+    const QList<Line> lines = splitLines(data);
+    const Located at = locate(data, lines, section, key);
+    if (found)
+        *found = at.key >= 0;
+    if (at.key < 0)
+        return QByteArray();
+    const Line& line = lines[at.key];
+    return trimBlanks(QByteArrayView(data.constData() + at.valueStart, line.end - at.valueStart));
+}
+
+QList<ProfileFile::Entry> ProfileFile::entriesIn(const QByteArray& data)
+{
+    QList<Entry> entries;
+    const QList<Line> lines = splitLines(data);
+    QList<QByteArray> seenSections;
+    QList<QByteArray> seenKeys;
+    QByteArray section;
+    bool reachable = false;
+    for (const Line& line : lines) {
+        const QByteArrayView text(data.constData() + line.start, line.end - line.start);
+        if (const auto name = sectionName(text)) {
+            const QByteArray upper = gbktext::AsciiUpper(*name);
+            reachable = !seenSections.contains(upper);
+            if (reachable)
+                seenSections.append(upper);
+            section = *name;
+            seenKeys.clear();
+            continue;
+        }
+        QByteArray key;
+        qsizetype valueStart = 0;
+        if (!reachable || !keyOf(text, &key, &valueStart))
+            continue;
+        const QByteArray upper = gbktext::AsciiUpper(key);
+        if (seenKeys.contains(upper))
+            continue;
+        seenKeys.append(upper);
+        entries.append({section, key, trimBlanks(text.sliced(valueStart))});
+    }
+    return entries;
+}
+
 bool ProfileFile::writeBytes(const QByteArray& section, const QByteArray& key,
+                             const std::optional<QByteArray>& value)
+{
+    QByteArray data;
+    if (::load(m_path, &data) == Load::Unreadable)
+        return false;
+    const QByteArray before = data;
+    if (!setValueIn(data, section, key, value))
+        return false;
+    // Removing a key that is not there leaves the file untouched; a write always rewrites it.
+    return (!value && data == before) || store(m_path, data);
+}
+
+bool ProfileFile::setValueIn(QByteArray& data, const QByteArray& section, const QByteArray& key,
                              const std::optional<QByteArray>& value)
 {
     // A line break inside a name or value would add lines of its own to the file.
@@ -190,19 +245,15 @@ bool ProfileFile::writeBytes(const QByteArray& section, const QByteArray& key,
         || (value && hasLineBreak(*value)))
         return false;
 
-    QByteArray data;
-    const Load state = load(m_path, &data);
-    if (state == Load::Unreadable)
-        return false;
     const QList<Line> lines = splitLines(data);
     const Located found = locate(data, lines, section, key);
 
     if (!value) {
-        if (found.key < 0)
-            return true;
-        const Line& line = lines[found.key];
-        data.remove(line.start, line.next - line.start);
-        return store(m_path, data);
+        if (found.key >= 0) {
+            const Line& line = lines[found.key];
+            data.remove(line.start, line.next - line.start);
+        }
+        return true;
     }
 
     const QByteArray eol = lineBreakOf(data);
@@ -222,7 +273,7 @@ bool ProfileFile::writeBytes(const QByteArray& section, const QByteArray& key,
             data += breakAfterLastLine(data, eol);
         data += '[' + section + ']' + eol + entry + eol;
     }
-    return store(m_path, data);
+    return true;
 }
 
 QString ProfileFile::keyNameProblem(const QByteArray& key)
@@ -267,5 +318,14 @@ bool ProfileFile::remove(const QString& section, const QString& key)
 bool ProfileFile::readable() const
 {
     QByteArray data;
-    return load(m_path, &data) != Load::Unreadable;
+    return ::load(m_path, &data) != Load::Unreadable;
+}
+
+bool ProfileFile::load(QByteArray* data, bool* exists) const
+{
+    data->clear();
+    const Load state = ::load(m_path, data);
+    if (exists)
+        *exists = state != Load::Missing;
+    return state != Load::Unreadable;
 }

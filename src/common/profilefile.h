@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -29,6 +30,25 @@ public:
 
     // False when the file exists but cannot be read (a missing file reads as holding no keys).
     bool readable() const;
+
+    // The same rules on a file's bytes held in memory, so a change of many keys is computed
+    // first and written once. False when the file exists but cannot be read; a missing file
+    // gives no bytes and `exists` false.
+    bool load(QByteArray* data, bool* exists = nullptr) const;
+    // The value of a key in `data`; `found` tells an absent key from an empty value.
+    static QByteArray valueIn(const QByteArray& data, const QByteArray& section, const QByteArray& key,
+                              bool* found = nullptr);
+    // writeBytes on `data`; false (and `data` unchanged) where writeBytes would refuse.
+    static bool setValueIn(QByteArray& data, const QByteArray& section, const QByteArray& key,
+                           const std::optional<QByteArray>& value);
+    // Every key a lookup reaches (the first section of a name, the first key of a name in it),
+    // in file order, with its trimmed value.
+    struct Entry {
+        QByteArray section;
+        QByteArray key;
+        QByteArray value;
+    };
+    static QList<Entry> entriesIn(const QByteArray& data);
 
     // Why `key` cannot be written as a key that reads back under the same name (it begins
     // with "[" or ";", holds "=" or a line break, begins or ends with a blank, or is empty);

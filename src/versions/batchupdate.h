@@ -24,9 +24,16 @@ QString RelativeToVersion(const QString& path, const QString& versionPath);
 // The lines of one of the window's boxes, empty ones dropped (lines end with CR LF or LF).
 QStringList BoxLines(const QString& text);
 
-// The requests that update one target: every source entry (relative path) copied from
-// `versionPath` to the same place under `target`. A source that exists is copied as what it
-// is on disk; only a missing one falls back to the full-stop rule for its report.
+// The source entries as paths relative to the version, each checked before anything is
+// copied: a relative entry ("\Mir200\Envir") must stay inside the version (no "..", no drive),
+// an absolute one is taken as it is and must lie inside the version. Returns the refusal
+// naming the first bad entry, or empty with `relatives` filled.
+QString CheckBatchSources(const QString& versionPath, const QStringList& entries, QStringList* relatives);
+
+// The requests that update one target: every source entry (a checked relative path) copied
+// from `versionPath` to the same place under `target`, which the caller resolved once. A
+// source that exists is copied as what it is on disk; only a missing one falls back to the
+// full-stop rule for its report. A request that would land outside `target` is never made.
 QList<CopyRequest> BatchRequests(const QString& versionPath, const QStringList& sources,
                                  const QString& target);
 
@@ -34,11 +41,15 @@ QList<CopyRequest> BatchRequests(const QString& versionPath, const QStringList& 
 CopyRequest MaterialCopyRequest(const QString& source, const QString& versionPath,
                                 const QString& materialPath);
 
-// The whole update on the calling thread (command line, tests): each target in order, then
-// `targetDone` with its name. Returns the outcomes of all targets together.
+// The whole update on the calling thread (command line, tests): the sources checked first
+// (a refusal copies nothing and is the report's error), then each target in order, and
+// `targetDone` with its name and its own outcome. Returns the outcomes of all targets together.
+using TargetDone = std::function<void(const QString& target, const filework::JobReport& report)>;
 filework::JobReport RunBatchUpdateHere(const QString& versionPath, const QStringList& sources,
-                                       const QStringList& targets,
-                                       const std::function<void(const QString& target)>& targetDone = {});
+                                       const QStringList& targets, const TargetDone& targetDone = {});
+
+// True when every entry reached the target: nothing failed, nothing was missing or skipped.
+bool TargetComplete(const filework::JobReport& report);
 
 // A few lines naming what failed (at most `limit`, then how many more), or empty.
 QString FailureListText(const filework::JobReport& report, int limit = 20);
@@ -51,6 +62,8 @@ QString noSources();                           // "请先拖放要更新的文�
 QString noTargets();                           // "请选择要更新的版本路径"
 QString outsideVersion(const QString& versionPath);  // "请拖动" + VersionPath + "中的文件"
 QString targetDone(const QString& target);     // target + "更新完毕"
+// A target where something was not copied.
+QString targetIncomplete(const QString& target, const filework::JobReport& report);
 QString browseCaption();                       // "选择要更新的版本路径"
 }
 
@@ -62,14 +75,15 @@ public:
     explicit BatchUpdateRun(QObject* parent = nullptr);
     ~BatchUpdateRun() override;
 
-    // False when a run is going on already.
+    // False when a run is going on already. Sources are checked as by CheckBatchSources; a
+    // refusal ends the run at once with the report's error set.
     bool start(const QString& versionPath, const QStringList& sources, const QStringList& targets);
     void cancel();
     bool isRunning() const;
 
 signals:
     void progress(const filework::JobProgress& progress, const QString& target);
-    void targetFinished(const QString& target);
+    void targetFinished(const QString& target, const filework::JobReport& report);
     void finished(const filework::JobReport& report);
 
 private:

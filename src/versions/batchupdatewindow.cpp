@@ -97,7 +97,11 @@ BatchUpdateWindow::BatchUpdateWindow(Platform& platform, std::function<QString()
                 m_progress->setValue(int(p.itemsDone));
             });
     connect(m_run, &versions::BatchUpdateRun::targetFinished, this,
-            [this](const QString& target) { m_status->setText(versions::batchtext::targetDone(target)); });
+            [this](const QString& target, const filework::JobReport& report) {
+                // "更新完毕" only where every entry was copied.
+                m_status->setText(versions::TargetComplete(report) ? versions::batchtext::targetDone(target)
+                                              : versions::batchtext::targetIncomplete(target, report));
+            });
     connect(m_run, &versions::BatchUpdateRun::finished, this, [this](const filework::JobReport& report) {
         setBusy(false);
         QString text = versions::FailureListText(report);

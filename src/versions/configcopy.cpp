@@ -3,6 +3,8 @@
 #include "common/paths.h"
 #include "common/u8.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 
 namespace versions {
@@ -66,6 +68,49 @@ ConfigCopyPlan PlanConfigCopy(const QString& sourceRoot, const QString& versionP
         plan.copied << relative;
     }
     return plan;
+}
+
+ConfigCopyEffect PreviewConfigCopy(const ConfigCopyPlan& plan)
+{
+    ConfigCopyEffect effect;
+    auto note = [&effect](const QString& relative, const QString& target) {
+        (paths::existsIgnoringCase(target) ? effect.overwrite : effect.add).append(relative);
+    };
+    for (qsizetype i = 0; i < plan.requests.size(); ++i) {
+        const CopyRequest& request = plan.requests.at(i);
+        const QString relative = plan.copied.value(i);
+        if (!QFileInfo(request.source).isDir()) {
+            note(relative, request.target);
+            continue;
+        }
+        const QDir top(request.source);
+        QDirIterator it(request.source, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        QStringList inside;
+        while (it.hasNext())
+            inside.append(top.relativeFilePath(it.next()));
+        inside.sort(Qt::CaseInsensitive);
+        for (const QString& file : inside)
+            note(relative + u8("\\") + paths::windowsStyle(file), paths::join(request.target, file));
+    }
+    return effect;
+}
+
+QString ConfigCopyQuestion(const ConfigCopyEffect& effect, int shown)
+{
+    auto firstNames = [shown](const QStringList& names) {
+        QString text = names.mid(0, shown).join(u8("、"));
+        if (names.size() > shown)
+            text += u8(" 等");
+        return text;
+    };
+    QString text = u8("将把读取端的配置复制到主端：覆盖 %1 个文件，新增 %2 个文件。")
+                       .arg(effect.overwrite.size())
+                       .arg(effect.add.size());
+    if (!effect.overwrite.isEmpty())
+        text += u8("\n覆盖：") + firstNames(effect.overwrite);
+    if (!effect.add.isEmpty())
+        text += u8("\n新增：") + firstNames(effect.add);
+    return text + u8("\n是否继续？");
 }
 
 QString ConfigCopySummary(const ConfigCopyPlan& plan)

@@ -27,6 +27,17 @@ struct ConfigCopyPlan {
 };
 ConfigCopyPlan PlanConfigCopy(const QString& sourceRoot, const QString& versionPath);
 
+// What the copy will write into the version, as relative paths of files: those it replaces
+// and those it adds, in copy order.
+struct ConfigCopyEffect {
+    QStringList overwrite;
+    QStringList add;
+};
+ConfigCopyEffect PreviewConfigCopy(const ConfigCopyPlan& plan);
+
+// The Yes/No question asked before the copy: the two counts and the first `shown` names of each.
+QString ConfigCopyQuestion(const ConfigCopyEffect& effect, int shown = 5);
+
 // The status-bar line after the copy: how many entries were copied and which were missing.
 QString ConfigCopySummary(const ConfigCopyPlan& plan);
 

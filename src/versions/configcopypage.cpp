@@ -73,6 +73,17 @@ void ConfigCopyPage::CopyConfigToMaster()
         return;
     }
     m_plan = versions::PlanConfigCopy(source, version);
+    // Files of the master server are replaced: the person sees how many and which first.
+    const versions::ConfigCopyEffect effect = versions::PreviewConfigCopy(m_plan);
+    if (effect.overwrite.isEmpty() && effect.add.isEmpty()) {
+        m_platform.message(u8("读取端没有可复制的配置文件，未复制"), Platform::defaultCaption(),
+                           Platform::Buttons::Ok, Platform::Icon::None, window());
+        return;
+    }
+    if (m_platform.message(versions::ConfigCopyQuestion(effect), Platform::defaultCaption(),
+                           Platform::Buttons::YesNo, Platform::Icon::Question, window())
+        != Platform::Answer::Yes)
+        return;
     m_copy->setEnabled(false);
     m_runner->start(versions::CopyPathsJob(m_plan.requests));
 }

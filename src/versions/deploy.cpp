@@ -17,8 +17,24 @@ QString DeployTarget(const QString& chosen)
     return paths::join(chosen, QStringLiteral("MirServer"));
 }
 
+QString CheckDeployTarget(const QString& chosen)
+{
+    const QString server = paths::resolveExisting(DeployTarget(chosen));
+    if (server.isEmpty())
+        return QString();
+    const QFileInfo info(server);
+    if (info.isDir() && QDir(server).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        return QString();
+    return server + u8(" 已存在且不是空文件夹，为免覆盖已有的服务端，未部署。请选择别的路径，或先移走该文件夹");
+}
+
 bool PrepareDeployment(const QString& chosen, Deployment* deployment, QString* error)
 {
+    const QString refusal = CheckDeployTarget(chosen);
+    if (!refusal.isEmpty()) {
+        *error = refusal;
+        return false;
+    }
     deployment->chosen = paths::native(chosen);
     deployment->server = DeployTarget(chosen);
     QTemporaryFile file(QDir::temp().filePath(QStringLiteral("korvane-MirServer-XXXXXX.zip")));

@@ -13,6 +13,11 @@ namespace versions {
 // (a root such as "/" or "D:\" gets no second separator).
 QString DeployTarget(const QString& chosen);
 
+// Why a deployment into `chosen` is refused: its "MirServer" folder (found ignoring letter
+// case) exists and is not empty, or is a file. The message names it; empty when it may go on.
+// An existing server is never extracted over.
+QString CheckDeployTarget(const QString& chosen);
+
 // One deployment under way: the chosen folder, the server folder and the archive written out
 // for the extraction (a private temporary file, so a file the user keeps under the archive's
 // name in the chosen folder is never replaced or deleted).
@@ -22,7 +27,8 @@ struct Deployment {
     QString archive;
 };
 
-// Writes the stored archive out and makes the server folder. False with `error` set.
+// Checks the target (CheckDeployTarget), writes the stored archive out and makes the server
+// folder. False with `error` set.
 bool PrepareDeployment(const QString& chosen, Deployment* deployment, QString* error);
 
 // Removes the archive written by PrepareDeployment; the version path the deployment gives, as

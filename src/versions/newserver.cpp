@@ -6,12 +6,21 @@
 #include "common/gbktext.h"
 #include "common/paths.h"
 #include "common/profilefile.h"
+#include "common/atomicfile.h"
 #include "common/u8.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
 #include <optional>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <cerrno>
+#include <csignal>
+#endif
 
 namespace versions {
 
@@ -24,27 +33,77 @@ QString nativeServerPath(const QString& text)
     return QDir::cleanPath(QFileInfo(paths::native(text)).absoluteFilePath());
 }
 
-qint64 parseLeadingInteger(const QByteArray& text)
-{
-    qsizetype i = 0;
-    while (i < text.size() && (text.at(i) == ' ' || text.at(i) == '\t'))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text.at(i) == '-' || text.at(i) == '+'))
-        negative = text.at(i++) == '-';
-    qint64 value = 0;
-    for (; i < text.size() && text.at(i) >= '0' && text.at(i) <= '9'; ++i) {
-        if (value < 1'000'000'000'000LL)
-            value = value * 10 + (text.at(i) - '0');
-    }
-    return negative ? -value : value;
-}
-
 QString configPath(const QString& serverPath)
 {
     const QString wanted = paths::join(nativeServerPath(serverPath), u8("Config.ini"));
     const QString onDisk = paths::resolveExisting(wanted);
     return onDisk.isEmpty() ? paths::resolveExistingPrefix(wanted) : onDisk;
+}
+
+constexpr qint64 kLowestPort = 1;
+constexpr qint64 kHighestPort = 65535;
+const char kStagingMark[] = ".korvane-newserver-";
+
+bool isDecimal(const QByteArray& value)
+{
+    if (value.isEmpty() || value.size() > 9)
+        return false;
+    for (char c : value) {
+        if (c < '0' || c > '9')
+            return false;
+    }
+    return true;
+}
+
+// A key that names a port: "...Port", or "...Port" followed by a number ("GatePort17").
+bool namesPort(const QByteArray& key)
+{
+    qsizetype end = key.size();
+    while (end > 0 && key.at(end - 1) >= '0' && key.at(end - 1) <= '9')
+        --end;
+    return end >= 4 && gbktext::AsciiLower(key.first(end)).endsWith("port");
+}
+
+bool isTableEntry(const QByteArray& section, const QByteArray& key)
+{
+    const QByteArray s = gbktext::AsciiLower(section);
+    const QByteArray k = gbktext::AsciiLower(key);
+    for (const PortEntry& entry : ServerPortEntries()) {
+        if (gbktext::AsciiLower(entry.section) == s && gbktext::AsciiLower(entry.key) == k)
+            return true;
+    }
+    return false;
+}
+
+QString entryName(const QByteArray& section, const QByteArray& key)
+{
+    return u8("[") + gbk::decode(section) + u8("] ") + gbk::decode(key);
+}
+
+QString outOfRange(const QByteArray& section, const QByteArray& key, qint64 port)
+{
+    return u8("端口超出范围（1-65535）：") + entryName(section, key) + u8(" 将变为 ")
+           + QString::number(port) + u8("，未写入任何内容");
+}
+
+bool processAlive(qint64 pid)
+{
+#ifdef Q_OS_WIN
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(pid));
+    if (!process)
+        return GetLastError() == ERROR_ACCESS_DENIED;
+    DWORD code = 0;
+    const bool running = GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
+    CloseHandle(process);
+    return running;
+#else
+    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+#endif
+}
+
+QString stagingPrefix(const QString& target)
+{
+    return u8(".") + QFileInfo(target).fileName() + QString::fromLatin1(kStagingMark);
 }
 
 } // namespace
@@ -90,6 +149,53 @@ QString CheckNewServerTarget(const QString& target, const QString& versionPath)
     return QString();
 }
 
+QString NewServerStagingPath(const QString& target)
+{
+    const QString onDisk = paths::resolveExistingPrefix(QDir::cleanPath(target));
+    const QFileInfo info(onDisk);
+    return info.absolutePath() + QLatin1Char('/') + stagingPrefix(onDisk)
+           + QString::number(QCoreApplication::applicationPid());
+}
+
+int RemoveStaleNewServerStaging(const QString& target)
+{
+    const QString onDisk = paths::resolveExistingPrefix(QDir::cleanPath(target));
+    const QString prefix = stagingPrefix(onDisk);
+    QDir parent(QFileInfo(onDisk).absolutePath());
+    int removed = 0;
+    const QStringList names =
+        parent.entryList({prefix + u8("*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QString& name : names) {
+        bool numeric = false;
+        const qint64 pid = name.mid(prefix.size()).toLongLong(&numeric);
+        if (!numeric || pid == QCoreApplication::applicationPid() || processAlive(pid))
+            continue;
+        if (QDir(parent.filePath(name)).removeRecursively())
+            ++removed;
+    }
+    return removed;
+}
+
+QString FinishNewServerCopy(const QString& staging, const QString& target,
+                            const filework::JobReport& report)
+{
+    const QString finalPath = paths::resolveExistingPrefix(QDir::cleanPath(target));
+    if (!report.ok()) {
+        QDir(staging).removeRecursively();
+        return report.cancelled ? u8("复制已取消，新端未建立") : u8("复制未完成，新端未建立：") + finalPath;
+    }
+    if (paths::existsIgnoringCase(finalPath)) {
+        QDir(staging).removeRecursively();
+        return newservertext::targetExists() + u8("：") + finalPath;
+    }
+    // Qt renames without replacing: a folder that appeared meanwhile is never overwritten.
+    if (!QDir().rename(staging, finalPath)) {
+        QDir(staging).removeRecursively();
+        return u8("无法将复制好的新端改名为 ") + finalPath + u8("，新端未建立");
+    }
+    return QString();
+}
+
 CopiedServer ReadCopiedServer(const QString& target)
 {
     const ProfileFile config(configPath(target));
@@ -99,47 +205,132 @@ CopiedServer ReadCopiedServer(const QString& target)
     return copied;
 }
 
-qint64 ParseIncrement(const QString& text)
+std::optional<qint64> ParseIncrement(const QString& text)
 {
-    return parseLeadingInteger(text.toLatin1());
+    const QString trimmed = text.trimmed();
+    qsizetype i = 0;
+    if (i < trimmed.size() && (trimmed.at(i) == QLatin1Char('-') || trimmed.at(i) == QLatin1Char('+')))
+        ++i;
+    if (i == trimmed.size() || trimmed.size() - i > 9)
+        return std::nullopt;
+    for (qsizetype j = i; j < trimmed.size(); ++j) {
+        if (trimmed.at(j) < QLatin1Char('0') || trimmed.at(j) > QLatin1Char('9'))
+            return std::nullopt;
+    }
+    return trimmed.toLongLong();
+}
+
+NewServerPlan PlanNewServer(const QString& serverPath, const QString& incrementText,
+                            const QString& gameName)
+{
+    NewServerPlan plan;
+    auto refuse = [&plan](const QString& why) {
+        plan.error = why;
+        return plan;
+    };
+    if (incrementText.isEmpty())
+        return refuse(newservertext::emptyIncrement());
+    // An empty path would name the working directory's "Config.ini".
+    if (serverPath.trimmed().isEmpty())
+        return refuse(u8("请填写新端路径"));
+    const std::optional<qint64> increment = ParseIncrement(incrementText);
+    if (!increment)
+        return refuse(u8("端口增加必须是整数（可带负号）：") + incrementText + u8("，未写入任何内容"));
+    plan.increment = *increment;
+    if (!gbk::canEncode(gameName) || gameName.contains(QLatin1Char('\n')) || gameName.contains(QLatin1Char('\r')))
+        return refuse(u8("新区名字含有无法写入配置文件的字符（GBK 无法表示或换行）：") + gameName
+                      + u8("，未写入任何内容"));
+    const QString directory = serverPath + u8("\\");
+    if (!gbk::canEncode(directory))
+        return refuse(u8("新端路径含有 GBK 无法表示的字符，未写入任何内容"));
+
+    plan.file = configPath(serverPath);
+    const QString shown = plan.file;
+    const QString folder = QFileInfo(plan.file).absolutePath();
+    if (!QFileInfo(folder).isDir())
+        return refuse(u8("写入失败，目录不存在：") + folder);
+    bool exists = false;
+    if (!ProfileFile(plan.file).load(&plan.original, &exists) || QFileInfo(plan.file).isDir())
+        return refuse(u8("无法读取 ") + shown + u8("，未写入任何内容"));
+    if (!exists)
+        return refuse(u8("找不到 ") + shown + u8("，未写入任何内容"));
+
+    for (const PortEntry& entry : ServerPortEntries()) {
+        bool found = false;
+        const QByteArray old = ProfileFile::valueIn(plan.original, entry.section, entry.key, &found);
+        if (!found) {
+            plan.absent.append(entry);
+            continue;
+        }
+        if (!isDecimal(old))
+            return refuse(entryName(entry.section, entry.key) + u8(" 的值不是端口号：") + gbk::decode(old)
+                          + u8("，未写入任何内容"));
+        const qint64 port = old.toLongLong() + plan.increment;
+        if (port < kLowestPort || port > kHighestPort)
+            return refuse(outOfRange(entry.section, entry.key, port));
+        plan.ports.append({entry.section, entry.key, old, QByteArray::number(port)});
+    }
+
+    for (const ProfileFile::Entry& entry : ProfileFile::entriesIn(plan.original)) {
+        if (!namesPort(entry.key) || !isDecimal(entry.value) || entry.value.toLongLong() == 0
+            || isTableEntry(entry.section, entry.key))
+            continue;
+        const qint64 port = entry.value.toLongLong() + plan.increment;
+        if ((port < kLowestPort || port > kHighestPort) && plan.otherPortsError.isEmpty())
+            plan.otherPortsError = outOfRange(entry.section, entry.key, port);
+        plan.otherPorts.append({entry.section, entry.key, entry.value, QByteArray::number(port)});
+    }
+
+    const QList<QPair<QByteArray, QString>> names = {{"GameName", gameName}, {"GameDirectory", directory}};
+    for (const auto& [key, value] : names) {
+        plan.names.append({"GameConf", key, ProfileFile::valueIn(plan.original, "GameConf", key),
+                           gbk::encode(value)});
+    }
+    return plan;
+}
+
+QByteArray NewServerContent(const NewServerPlan& plan, bool shiftOtherPorts)
+{
+    QByteArray data = plan.original;
+    QList<IniChange> changes = plan.ports;
+    if (shiftOtherPorts)
+        changes += plan.otherPorts;
+    changes += plan.names;
+    for (const IniChange& change : changes)
+        ProfileFile::setValueIn(data, change.section, change.key, change.newValue);
+    return data;
+}
+
+WriteOutcome ApplyNewServerPlan(const NewServerPlan& plan, bool shiftOtherPorts)
+{
+    if (!plan.error.isEmpty())
+        return {false, plan.error};
+    if (shiftOtherPorts && !plan.otherPortsError.isEmpty())
+        return {false, plan.otherPortsError};
+    // The file is written over only as it was read: a change made meanwhile is never lost.
+    QByteArray now;
+    bool exists = false;
+    if (!ProfileFile(plan.file).load(&now, &exists) || !exists || now != plan.original)
+        return {false, plan.file + u8(" 在读取之后被修改过，未写入任何内容，请重新点击“写入新端”")};
+    QString reason;
+    if (!WriteFileAtomically(plan.file, NewServerContent(plan, shiftOtherPorts), &reason))
+        return {false, u8("写入失败，无法写入文件：") + plan.file + u8("（") + reason + u8("），文件保持原样")};
+
+    const qsizetype shifted = plan.ports.size() + (shiftOtherPorts ? plan.otherPorts.size() : 0);
+    QString text = newservertext::written() + u8("\n") + plan.file + u8("：%1 个端口递增 %2，GameName 和 GameDirectory 已写入")
+                                                           .arg(shifted)
+                                                           .arg(plan.increment);
+    if (!shiftOtherPorts && !plan.otherPorts.isEmpty())
+        text += u8("\n未递增其他 %1 个端口").arg(plan.otherPorts.size());
+    if (!plan.absent.isEmpty())
+        text += u8("\n文件中没有的 %1 个端口未添加").arg(plan.absent.size());
+    return {true, text};
 }
 
 WriteOutcome WriteNewServer(const QString& serverPath, const QString& incrementText,
-                            const QString& gameName)
+                            const QString& gameName, bool shiftOtherPorts)
 {
-    if (incrementText.isEmpty())
-        return {false, newservertext::emptyIncrement()};
-    const qint64 increment = ParseIncrement(incrementText);
-    ProfileFile config(configPath(serverPath));
-    const QString shown = paths::windowsStyle(config.path());
-    if (!config.readable())
-        return {false, u8("无法读取") + shown};
-
-    // Every value is read before the first write.
-    QList<QByteArray> values;
-    for (const PortEntry& entry : ServerPortEntries()) {
-        const qint64 port = parseLeadingInteger(config.readBytes(entry.section, entry.key)) + increment;
-        if (port < 1 || port > 65535) {
-            return {false, u8("端口超出范围（1-65535）：[") + QString::fromLatin1(entry.section) + u8("] ")
-                               + QString::fromLatin1(entry.key) + u8(" 将变为 ") + QString::number(port)
-                               + u8("，未写入任何内容")};
-        }
-        values.append(QByteArray::number(port));
-    }
-    const QString folder = QFileInfo(config.path()).absolutePath();
-    if (!QFileInfo(folder).isDir())
-        return {false, u8("写入失败，目录不存在：") + paths::windowsStyle(folder)};
-
-    const QString failed = u8("写入失败，无法写入文件：") + shown;
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        const PortEntry& entry = ServerPortEntries().at(i);
-        if (!config.writeBytes(entry.section, entry.key, values.at(i)))
-            return {false, failed};
-    }
-    if (!config.write(u8("GameConf"), u8("GameName"), gameName)
-        || !config.write(u8("GameConf"), u8("GameDirectory"), serverPath + u8("\\")))
-        return {false, failed};
-    return {true, newservertext::written()};
+    return ApplyNewServerPlan(PlanNewServer(serverPath, incrementText, gameName), shiftOtherPorts);
 }
 
 QString EngineControllerPath(const QString& serverPath)

@@ -1,11 +1,16 @@
-// The new-server tool without its page: where a new server may be copied to, what the copy
-// leaves in the name box and the label, the port shift of its root "Config.ini", and the
-// engine controller that starts it. Every text returned here is what the page shows.
+// The new-server tool without its page: where a new server may be copied to (and the hidden
+// sibling it is built in before it gets its name), what the copy leaves in the name box and the
+// label, the port shift of its root "Config.ini" computed whole before one write, and the engine
+// controller that starts it. Every text returned here is what the page shows.
 #pragma once
+
+#include "filework/jobrunner.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
+
+#include <optional>
 
 namespace versions {
 
@@ -20,6 +25,18 @@ const QList<PortEntry>& ServerPortEntries();
 // or an empty text when the copy may start. Nothing is created.
 QString CheckNewServerTarget(const QString& target, const QString& versionPath);
 
+// The new server is copied into a hidden sibling of `target` named after it and this process,
+// and renamed into place once complete, so a copy that is killed or fails part way never leaves
+// a half-made server under the name asked for. `target` is a native absolute path.
+QString NewServerStagingPath(const QString& target);
+// Removes the staging folders of earlier copies into `target` whose process has ended.
+// Returns how many were removed.
+int RemoveStaleNewServerStaging(const QString& target);
+// After the copy: renames the staging folder to `target` when everything was copied, and
+// removes it otherwise (a cancel or a failure). Empty on success, else what went wrong.
+QString FinishNewServerCopy(const QString& staging, const QString& target,
+                            const filework::JobReport& report);
+
 // What "复制基础端" shows once the copy has ended.
 struct CopiedServer {
     QString gameName;     // "GameName" of "GameConf", for "编辑框1"
@@ -27,19 +44,47 @@ struct CopiedServer {
 };
 CopiedServer ReadCopiedServer(const QString& target);
 
-// The increment as the tool reads it: an optional sign and the leading decimal digits; text
-// that does not begin with a number gives 0.
-qint64 ParseIncrement(const QString& text);
+// The increment: an optional sign and decimal digits, blanks around allowed; nothing else.
+std::optional<qint64> ParseIncrement(const QString& text);
 
-// "写入新端" on `serverPath` (the text of "服务端路径"): the 27 ports shifted by the increment,
-// then "GameName" and "GameDirectory". Nothing is written when the increment is empty or a
-// shifted port would leave 1 to 65535. `ok` is true only when every write succeeded.
+// One value "写入新端" changes: old value (empty when the key is absent) and new value.
+struct IniChange {
+    QByteArray section;
+    QByteArray key;
+    QByteArray oldValue;
+    QByteArray newValue;
+};
+
+// Every change of "写入新端", computed from one reading of "Config.ini" before anything is
+// written. `error` non-empty means refused: bad input, a missing or unreadable file, a port
+// that would leave 1..65535.
+struct NewServerPlan {
+    QString error;
+    QString file;                // the native path of "Config.ini"
+    QByteArray original;         // its bytes as read
+    qint64 increment = 0;
+    QList<IniChange> ports;      // the 27 table entries present in the file, shifted
+    QList<PortEntry> absent;     // table entries the file lacks: never created
+    QList<IniChange> otherPorts; // other numeric keys named "...Port" or "...PortN", shifted
+    QString otherPortsError;     // why the other ports cannot be shifted (out of range), or empty
+    QList<IniChange> names;      // "GameName" and "GameDirectory" of "GameConf"
+};
+NewServerPlan PlanNewServer(const QString& serverPath, const QString& incrementText,
+                            const QString& gameName);
+
+// The whole new content of the file for `plan`, with or without the other ports.
+QByteArray NewServerContent(const NewServerPlan& plan, bool shiftOtherPorts);
+
 struct WriteOutcome {
     bool ok = false;
     QString message;
 };
+// Writes `plan` as one atomic rewrite of the file, refusing when the file changed since the
+// plan read it. The message says what was written.
+WriteOutcome ApplyNewServerPlan(const NewServerPlan& plan, bool shiftOtherPorts);
+// Plan and write in one go (the command line).
 WriteOutcome WriteNewServer(const QString& serverPath, const QString& incrementText,
-                            const QString& gameName);
+                            const QString& gameName, bool shiftOtherPorts = true);
 
 // The native path of the new server's engine controller (found ignoring letter case).
 QString EngineControllerPath(const QString& serverPath);

@@ -6,6 +6,7 @@
 #include "versions/batchupdate.h"
 #include "versions/copyengine.h"
 #include "versions/newserver.h"
+#include "versions/newserverpreview.h"
 
 #include <QDir>
 #include <QVBoxLayout>
@@ -124,14 +125,20 @@ void NewServerPage::CopyBaseServer()
         return;
     }
     const QString nativeTarget = QDir::cleanPath(QFileInfo(paths::native(target)).absoluteFilePath());
+    // A copy of an earlier run that died is ours to clear; the new one is built beside the
+    // target and gets its name only once complete.
+    versions::RemoveStaleNewServerStaging(nativeTarget);
+    const QString staging = versions::NewServerStagingPath(nativeTarget);
     disconnect(m_runner, &filework::JobRunner::finished, this, nullptr);
     connect(m_runner, &filework::JobRunner::finished, this,
-            [this, target](const filework::JobReport& report) { copyEnded(report, target); });
-    if (m_runner->start(versions::CopyServerTreeJob(base, nativeTarget)))
+            [this, target, nativeTarget, staging](const filework::JobReport& report) {
+                copyEnded(report, target, versions::FinishNewServerCopy(staging, nativeTarget, report));
+            });
+    if (m_runner->start(versions::CopyServerTreeJob(base, staging)))
         setBusy(true);
 }
 
-void NewServerPage::copyEnded(const filework::JobReport& report, const QString& target)
+void NewServerPage::copyEnded(const filework::JobReport& report, const QString& target, const QString& problem)
 {
     setBusy(false);
     const versions::CopiedServer copied = versions::ReadCopiedServer(target);
@@ -141,14 +148,14 @@ void NewServerPage::copyEnded(const filework::JobReport& report, const QString& 
                           .arg(report.done.size())
                           .arg(report.skipped.size())
                           .arg(report.failed.size()));
-    QString text;
-    if (report.cancelled)
-        text = u8("复制已取消，已复制 %1 个文件").arg(report.done.size());
+    QStringList lines;
+    if (!problem.isEmpty())
+        lines << problem;
     const QString failures = versions::FailureListText(report);
     if (!failures.isEmpty())
-        text += (text.isEmpty() ? QString() : u8("\n")) + failures;
-    if (!text.isEmpty())
-        m_platform.message(text, Platform::defaultCaption(), Platform::Buttons::Ok,
+        lines << failures;
+    if (!lines.isEmpty())
+        m_platform.message(lines.join(u8("\n")), Platform::defaultCaption(), Platform::Buttons::Ok,
                            Platform::Icon::Warning, window());
     emit copyFinished(report);
 }
@@ -157,10 +164,26 @@ void NewServerPage::cancelCopy() { m_runner->cancel(); }
 
 void NewServerPage::WriteNewServer()
 {
-    const versions::WriteOutcome outcome =
-        versions::WriteNewServer(m_path->text(), m_increment->text(), m_name->text());
-    m_platform.message(outcome.message, Platform::defaultCaption(), Platform::Buttons::Ok,
-                       outcome.ok ? Platform::Icon::None : Platform::Icon::Warning, window());
+    const versions::NewServerPlan plan =
+        versions::PlanNewServer(m_path->text(), m_increment->text(), m_name->text());
+    if (!plan.error.isEmpty()) {
+        m_platform.message(plan.error, Platform::defaultCaption(), Platform::Buttons::Ok,
+                           plan.error == versions::newservertext::emptyIncrement() ? Platform::Icon::None
+                                                                                    : Platform::Icon::Warning,
+                           window());
+        return;
+    }
+    if (m_preview)
+        m_preview->close();
+    // Nothing is written until the person has seen every change and confirmed it.
+    m_preview = new NewServerPreview(plan, window());
+    connect(m_preview, &QDialog::accepted, this, [this, preview = m_preview.data()] {
+        const versions::WriteOutcome outcome = versions::ApplyNewServerPlan(preview->plan(), preview->shiftOtherPorts());
+        m_platform.message(outcome.message, Platform::defaultCaption(), Platform::Buttons::Ok,
+                           outcome.ok ? Platform::Icon::None : Platform::Icon::Warning, window());
+        emit writeFinished(outcome.ok);
+    });
+    m_preview->open();
 }
 
 void NewServerPage::StartNewServer()

@@ -1,10 +1,13 @@
 // NewServerPage: the page "手动开区": the new server's path, name and port increment, the
 // buttons "复制基础端", "写入新端" and "启动新端", the label "标签5", and a progress bar with
-// "取消复制" while the base server is copied on the job runner.
+// "取消复制" while the base server is copied on the job runner. "写入新端" shows its changes
+// in a preview and writes only on "确认写入".
 #pragma once
 
 #include "filework/jobrunner.h"
+#include "versions/newserverpreview.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -26,12 +29,15 @@ public:
     void StartNewServer();
     void cancelCopy();
     bool copying() const;
+    // The preview of "写入新端" while it is open, else null.
+    NewServerPreview* preview() const { return m_preview; }
 
 signals:
     void copyFinished(const filework::JobReport& report);
+    void writeFinished(bool ok);
 
 private:
-    void copyEnded(const filework::JobReport& report, const QString& target);
+    void copyEnded(const filework::JobReport& report, const QString& target, const QString& problem);
     void setBusy(bool busy);
 
     Platform& m_platform;
@@ -47,4 +53,5 @@ private:
     QProgressBar* m_progress;
     QLabel* m_portLabel;
     QLabel* m_status;
+    QPointer<NewServerPreview> m_preview;
 };

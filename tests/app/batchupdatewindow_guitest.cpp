@@ -137,7 +137,49 @@ private slots:
         QVERIFY(QFileInfo::exists(t1 + u("/mir200/envir/MonGen.txt")));
         QVERIFY(QFileInfo::exists(t1 + u("/mir200/envir/questdiary/任务/传送.txt")));
         QCOMPARE(m_fix->platform.messageTexts().size(), 1);
-        QVERIFY(m_fix->platform.messageTexts().first().contains(u("未能复制 2 项")));
+        QVERIFY(m_fix->platform.messageTexts().first().contains(u("未能复制 1 项")));
+        QVERIFY(m_fix->platform.messageTexts().first().contains(u("目标版本目录不存在，未更新")));
+    }
+
+    // A source typed as an absolute path is taken as it is when it lies in the version, and
+    // refused with the containment message when it does not; "更新完毕" is only said of a
+    // target where everything was copied.
+    void absoluteSourcesAndTheDoneLabel()
+    {
+        auto w = m_fix->start();
+        BatchUpdateWindow* window = openFromCommonTree(*w);
+        const QString root = m_fix->version.root();
+        auto* sources = named<QPlainTextEdit>(*window, "拖放文件");
+        auto* targets = named<QPlainTextEdit>(*window, "更新路径显示");
+        auto* run = named<QPushButton>(*window, "确定更新");
+        auto* label = named<QLabel>(*window, "提示标签");
+        const QString t1 = m_fix->dir.path() + u("/t1");
+        QDir().mkpath(t1);
+        targets->setPlainText(t1);
+
+        sources->setPlainText(root + u("/Mir200/Envir/MonGen.txt\n"));
+        run->click();
+        QTRY_VERIFY_WITH_TIMEOUT(run->isEnabled(), 20000);
+        QVERIFY(m_fix->platform.messageTexts().isEmpty());
+        QCOMPARE(label->text(), t1 + u("更新完毕"));
+        QCOMPARE(readBytes(t1 + u("/Mir200/Envir/MonGen.txt")), readBytes(root + u("/Mir200/Envir/MonGen.txt")));
+
+        const QString outside = m_fix->dir.path() + u("/elsewhere.txt");
+        writeBytes(outside, "x");
+        label->clear();
+        sources->setPlainText(u("\\Mir200\\Envir\\MonGen.txt\n") + outside);
+        run->click();
+        QTRY_VERIFY_WITH_TIMEOUT(run->isEnabled(), 20000);
+        QCOMPARE(m_fix->platform.messageTexts(), QStringList{u("请拖动") + root + u("中的文件：") + outside});
+        QVERIFY(label->text().isEmpty());
+
+        m_fix->platform.clear();
+        sources->setPlainText(u("\\Mir200\\Envir\\MonGen.txt\n\\Mir200\\Envir\\没有.txt\n"));
+        run->click();
+        QTRY_VERIFY_WITH_TIMEOUT(run->isEnabled(), 20000);
+        QCOMPARE(label->text(), t1 + u("未全部更新：1 项未能复制"));
+        QCOMPARE(m_fix->platform.messageTexts().size(), 1);
+        QVERIFY(m_fix->platform.messageTexts().first().contains(u("源文件不存在")));
     }
 
     void tabMenuAndVersionTreeFeedTheWindowAndTheMaterialFolder()

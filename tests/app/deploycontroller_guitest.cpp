@@ -113,19 +113,22 @@ private slots:
         QVERIFY(m_platform.messageTexts().isEmpty());
     }
 
-    // A skeleton that cannot be unpacked whole is reported and does not become the version.
-    void failedDeploymentIsReportedAndNotApplied()
+    // A folder that already holds a server (its "MirServer" spelt in any case) is refused by
+    // name before anything is written, and does not become the version.
+    void existingServerIsRefusedAndNotApplied()
     {
         auto w = start();
-        const QString chosen = path(u8("坏区"));
-        writeFileIn(chosen + u8("/MirServer/Mir200"), "a file where a folder belongs");
+        const QString chosen = path(u8("老区"));
+        writeFileIn(chosen + u8("/mirserver/Mir200/Envir/MonGen.txt"), "the server's own");
         m_platform.fileAnswers.enqueue(chosen);
-        runExtraction(*w, [&] { w->action(ActionId::DeployEmpty)->trigger(); });
+        w->action(ActionId::DeployEmpty)->trigger();
+        QVERIFY(!controller(*w)->extracting());
         QCOMPARE(w->state().versionPath, version());
-        const QStringList texts = m_platform.messageTexts();
-        QCOMPARE(texts.size(), 1);
-        QVERIFY2(texts.first().startsWith(u8("空服务端部署失败，")), qPrintable(texts.first()));
-        QVERIFY(texts.first().contains(u8("MirServer/Mir200/Envir/MapInfo.txt")));
+        QCOMPARE(m_platform.messageTexts(),
+                 QStringList{u8("空服务端部署失败：") + chosen
+                             + u8("/mirserver 已存在且不是空文件夹，为免覆盖已有的服务端，未部署。请选择别的路径，或先移走该文件夹")});
+        QCOMPARE(readBytes(chosen + u8("/mirserver/Mir200/Envir/MonGen.txt")), QByteArray("the server's own"));
+        QCOMPARE(treeOf(chosen).size(), 4);
         QVERIFY(w->action(ActionId::DeployEmpty)->isEnabled());
     }
 
@@ -184,12 +187,29 @@ private slots:
         QCOMPARE(m_platform.calls.last().text, u8("选择要复制的配置"));
         QCOMPARE(named<QLineEdit>(*page, "编辑框2")->text(), source);
 
+        // The master server's files are replaced only after the person saw what and said Yes.
+        writeFileIn(source + u8("/Mir200/Envir/MonGen.txt"), "gen");
+        writeFileIn(version() + u8("/mir200/envir/mongen.txt"), "master's own");
         auto* copyPage = w->findChild<ConfigCopyPage*>();
+        m_platform.clear();
+        m_platform.setAnswers({ScriptedPlatform::Answer::No});
+        named<QPushButton>(*page, "按钮11")->click();
+        QCOMPARE(m_platform.messages().size(), 1);
+        QCOMPARE(m_platform.messages().first().buttons, Platform::Buttons::YesNo);
+        QCOMPARE(m_platform.messageTexts().first(),
+                 u8("将把读取端的配置复制到主端：覆盖 1 个文件，新增 1 个文件。\n覆盖：\\Mir200\\Envir\\Mongen.txt\n"
+                    "新增：\\Mir200\\Envir\\MapInfo.txt\n是否继续？"));
+        QVERIFY(!copyPage->copying());
+        QVERIFY(!QFileInfo::exists(version() + u8("/mir200/envir/MapInfo.txt")));
+        QCOMPARE(readBytes(version() + u8("/mir200/envir/mongen.txt")), QByteArray("master's own"));
+
         QSignalSpy finished(copyPage, &ConfigCopyPage::copyFinished);
+        m_platform.setAnswers({ScriptedPlatform::Answer::Yes});
         named<QPushButton>(*page, "按钮11")->click();
         QVERIFY(finished.wait(30000));
         QCOMPARE(readBytes(version() + u8("/mir200/envir/MapInfo.txt")), QByteArray("maps"));
-        QVERIFY(w->statusBar()->currentMessage().startsWith(u8("已复制 1 项配置到主端，读取端缺少 21 项：\\Mud2\\DB、")));
+        QCOMPARE(readBytes(version() + u8("/mir200/envir/mongen.txt")), QByteArray("gen"));
+        QVERIFY(w->statusBar()->currentMessage().startsWith(u8("已复制 2 项配置到主端，读取端缺少 20 项：\\Mud2\\DB、")));
     }
 };
 

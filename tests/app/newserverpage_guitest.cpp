@@ -4,7 +4,14 @@
 #include "support/named.h"
 #include "support/testfiles.h"
 
+#include "versions/newserverpage.h"
+#include "versions/newserverpreview.h"
+
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
+#include <QTreeWidget>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -18,8 +25,69 @@ class NewServerPageTest : public QObject {
 private:
     std::unique_ptr<MainWindowFixture> m_fix;
 
+    static NewServerPage* page(MainWindow& w) { return w.findChild<NewServerPage*>(); }
+
 private slots:
     void init() { m_fix = std::make_unique<MainWindowFixture>(); }
+
+    // "写入新端" shows every change before it writes: the table's ports, the other ports with
+    // the choice to leave them, the name and directory; "取消" writes nothing.
+    void previewShowsEveryChangeBeforeWriting()
+    {
+        const QString target = m_fix->dir.path() + u("/new");
+        const QByteArray before = "[DBServer]\r\nGatePort=5100\r\n[LoginServer]\r\nGatePort=5500\r\n"
+                                  "[MirServer]\r\nMonPort=3000\r\n[GameConf]\r\nGameName=old\r\n";
+        QDir().mkpath(target);
+        writeBytes(target + u("/Config.ini"), before);
+        auto w = m_fix->start();
+        named<QLineEdit>(*w, "服务端路径")->setText(target);
+        named<QLineEdit>(*w, "编辑框1")->setText(u("新区"));
+        named<QLineEdit>(*w, "编辑框3")->setText(u("10"));
+        w->show();
+        named<QPushButton>(*w, "写入新端")->click();
+        NewServerPreview* preview = page(*w)->preview();
+        QVERIFY(preview && preview->isVisible());
+        QVERIFY(m_fix->platform.messageTexts().isEmpty());
+        auto* list = named<QTreeWidget>(*preview, "写入预览列表");
+        auto row = [list](int i) {
+            QStringList cells;
+            for (int c = 0; c < list->columnCount(); ++c)
+                cells << list->topLevelItem(i)->text(c);
+            return cells.join(u("|"));
+        };
+        QCOMPARE(list->topLevelItemCount(), 5);
+        QCOMPARE(row(0), u("Config.ini|DBServer|GatePort|5100|5110"));
+        QCOMPARE(row(1), u("Config.ini|LoginServer|GatePort|5500|5510"));
+        QCOMPARE(row(2), u("Config.ini|MirServer|MonPort（表外）|3000|3010"));
+        QCOMPARE(row(3), u("Config.ini|GameConf|GameName|old|新区"));
+        QCOMPARE(row(4), u("Config.ini|GameConf|GameDirectory||") + target + u("\\"));
+        QVERIFY(named<QLabel>(*preview, "预览提示")->text().startsWith(u("文件中没有、不会添加的端口：[DBServer] ServerPort、")));
+        auto* others = named<QCheckBox>(*preview, "同时递增其他端口");
+        QVERIFY(others->isChecked());
+        if (qEnvironmentVariableIsSet("KORVANE_SCREENSHOTS")) {
+            QTest::qWait(300);
+            const QString shots = qEnvironmentVariable("KORVANE_SCREENSHOTS");
+            preview->grab().save(shots + u("/newserver-preview.png"));
+            QGuiApplication::primaryScreen()->grabWindow(0).save(shots + u("/newserver-preview-screen.png"));
+        }
+        others->setChecked(false);
+        QCOMPARE(row(2), u("Config.ini|MirServer|MonPort（表外）|3000|3000"));
+
+        named<QPushButton>(*preview, "取消写入")->click();
+        QTRY_VERIFY(!page(*w)->preview());
+        QCOMPARE(readBytes(target + u("/Config.ini")), before);
+        QVERIFY(m_fix->platform.messageTexts().isEmpty());
+
+        named<QPushButton>(*w, "写入新端")->click();
+        preview = page(*w)->preview();
+        named<QCheckBox>(*preview, "同时递增其他端口")->setChecked(false);
+        named<QPushButton>(*preview, "确认写入")->click();
+        QCOMPARE(m_fix->platform.messageTexts().size(), 1);
+        QVERIFY(m_fix->platform.messageTexts().first().startsWith(u("写入成功\n")));
+        const QByteArray after = readBytes(target + u("/Config.ini"));
+        QVERIFY(after.contains("GatePort=5110") && after.contains("GatePort=5510") && after.contains("MonPort=3000"));
+        QVERIFY(!after.contains("ServerPort"));
+    }
 
     void copyRefusalsSayWhyAndCopyNothing()
     {
@@ -67,9 +135,16 @@ private slots:
         named<QLineEdit>(*w, "编辑框1")->setText(u("新区"));
         write->click();
         QCOMPARE(m_fix->platform.messageTexts().last(), u("请填写要递增的数字"));
+        named<QLineEdit>(*w, "编辑框3")->setText(u("abc"));
+        write->click();
+        QVERIFY(m_fix->platform.messageTexts().last().startsWith(u("端口增加必须是整数")));
+        QVERIFY(!page(*w)->preview());
         named<QLineEdit>(*w, "编辑框3")->setText(u("100"));
         write->click();
-        QCOMPARE(m_fix->platform.messageTexts().last(), u("写入成功"));
+        NewServerPreview* preview = page(*w)->preview();
+        QVERIFY(preview && preview->isVisible());
+        named<QPushButton>(*preview, "确认写入")->click();
+        QVERIFY(m_fix->platform.messageTexts().last().startsWith(u("写入成功")));
         const QByteArray bytes = readBytes(target + u("/Config.ini"));
         QVERIFY(bytes.contains("GatePort=7100"));
         QVERIFY(bytes.contains("GameName=" + gbk::lit("新区")));

@@ -225,3 +225,47 @@ TEST(ProfileFile, WritingKeepsTheFilesPermissions)
 }
 
 } // namespace
+
+namespace {
+
+// The in-memory forms see exactly what the file forms see: a change of many keys computed on
+// the bytes equals the same changes written key by key, and the listing reaches only the keys
+// a lookup reaches.
+TEST(ProfileFile, InMemoryMatchesTheFile)
+{
+    const QByteArray start = "[a]\r\nPort=1\r\nport=2\r\n[B]\r\nX = 3 \r\n[A]\r\nLate=4\r\n[c]\nY=\n";
+    const QList<ProfileFile::Entry> entries = ProfileFile::entriesIn(start);
+    QStringList seen;
+    for (const ProfileFile::Entry& e : entries)
+        seen << QString::fromLatin1(e.section + "/" + e.key + "=" + e.value);
+    EXPECT_EQ(seen, QStringList({"a/Port=1", "B/X=3", "c/Y="}));
+
+    bool found = true;
+    EXPECT_EQ(ProfileFile::valueIn(start, "b", "x", &found), "3");
+    EXPECT_TRUE(found);
+    EXPECT_EQ(ProfileFile::valueIn(start, "a", "Late", &found), "");
+    EXPECT_FALSE(found);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("x.ini"));
+    setFileBytes(path, start);
+    ProfileFile file(path);
+    QByteArray data = start;
+    const QList<std::pair<QByteArray, QByteArray>> changes = {{"a", "Port"}, {"B", "New"}, {"d", "Z"}};
+    for (const auto& [section, key] : changes) {
+        ASSERT_TRUE(ProfileFile::setValueIn(data, section, key, QByteArray("9")));
+        ASSERT_TRUE(file.writeBytes(section, key, QByteArray("9")));
+    }
+    EXPECT_EQ(data, fileBytes(path));
+    EXPECT_FALSE(ProfileFile::setValueIn(data, "a", "bad=key", QByteArray("1")));
+    EXPECT_EQ(data, fileBytes(path));
+    QByteArray loaded;
+    bool exists = false;
+    EXPECT_TRUE(file.load(&loaded, &exists));
+    EXPECT_TRUE(exists);
+    EXPECT_EQ(loaded, data);
+    EXPECT_TRUE(ProfileFile(dir.filePath(QStringLiteral("none.ini"))).load(&loaded, &exists));
+    EXPECT_FALSE(exists);
+}
+
+} // namespace

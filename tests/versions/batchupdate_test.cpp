@@ -56,7 +56,10 @@ TEST_F(BatchUpdate, SourcesReachEveryTargetInItsOwnFolders)
     QStringList done;
     const filework::JobReport report = versions::RunBatchUpdateHere(
         at("cur"), {u("\\Mir200\\Envir\\MonGen.txt"), u("\\Mir200\\Envir\\QuestDiary"), u("\\Mir200\\README")},
-        {at("t1"), at("t2")}, [&done](const QString& target) { done.append(target); });
+        {at("t1"), at("t2")}, [&done](const QString& target, const filework::JobReport& one) {
+            if (one.ok())
+                done.append(target);
+        });
 
     EXPECT_TRUE(report.ok());
     EXPECT_EQ(done, QStringList({at("t1"), at("t2")}));
@@ -83,21 +86,78 @@ TEST_F(BatchUpdate, DottedVersionPathStillCopiesFolders)
 TEST_F(BatchUpdate, FailuresAreReportedWhileTheOtherTargetsFinish)
 {
     put(at("blocked"), "a file, not a version");
-    QStringList done;
+    QStringList complete, incomplete;
     const filework::JobReport report = versions::RunBatchUpdateHere(
         at("cur"), {u("\\Mir200\\Envir\\MonGen.txt"), u("\\Mir200\\Missing.txt")},
-        {at("blocked"), at("cur"), at("t2")}, [&done](const QString& target) { done.append(target); });
+        {at("blocked"), at("cur"), at("cur") + u("\\"), at("CUR/"), at("nowhere"), at("t2")},
+        [&](const QString& target, const filework::JobReport& one) {
+            (one.ok() && one.skipped.isEmpty() ? complete : incomplete).append(target);
+        });
 
     EXPECT_EQ(readBytes(at("t2/Mir200/Envir/MonGen.txt")), gbk::lit("刷怪"));
-    EXPECT_EQ(done, QStringList({at("blocked"), at("t2")}));
-    // The blocked target's file, the version itself, and the missing source in each real target.
-    EXPECT_EQ(report.failed.size(), 2);
-    EXPECT_EQ(report.skipped.size(), 2);
+    EXPECT_TRUE(complete.isEmpty());
+    EXPECT_EQ(incomplete.size(), 6);
+    // The file and the missing folder are no versions; the version itself, however written,
+    // is not a target; the missing source is named.
+    ASSERT_EQ(report.failed.size(), 5);
+    EXPECT_EQ(report.failed.at(0).reason, u("目标版本目录不存在，未更新"));
+    for (int i : {1, 2, 3})
+        EXPECT_EQ(report.failed.at(i).reason, u("目标就是当前版本，未更新")) << i;
+    EXPECT_EQ(report.failed.at(4).reason, u("目标版本目录不存在，未更新"));
+    EXPECT_FALSE(QFileInfo::exists(at("nowhere")));
+    ASSERT_EQ(report.skipped.size(), 1);
     EXPECT_EQ(report.skipped.first().reason, u("源文件不存在"));
     EXPECT_FALSE(QFileInfo::exists(at("t2/Mir200/Missing.txt")));
     const QString text = versions::FailureListText(report);
-    EXPECT_TRUE(text.contains(u("未能复制 4 项"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(u("目标就是当前版本，未更新")));
+    EXPECT_TRUE(text.contains(u("未能复制 6 项"))) << text.toStdString();
+}
+
+// A folder written in other letter case in the source reuses the target's folder.
+TEST_F(BatchUpdate, CopiedFolderNamesFoldIntoTheTargetsOwn)
+{
+    put(at("v/Mir200/ENVIR/a.txt"), "new");
+    put(at("v/Mir200/ENVIR/QuestDiary/q.txt"), "q");
+    put(at("t3/Mir200/EnVir/b.txt"), "b");
+    const filework::JobReport report = versions::RunBatchUpdateHere(
+        at("v"), {u("\\Mir200\\ENVIR\\a.txt"), u("\\MIR200\\ENVIR\\QuestDiary")}, {at("t3")});
+    EXPECT_TRUE(report.ok());
+    EXPECT_EQ(listing(at("t3")), QStringList({"Mir200/", "Mir200/EnVir/", "Mir200/EnVir/QuestDiary/",
+                                              "Mir200/EnVir/QuestDiary/q.txt", "Mir200/EnVir/a.txt",
+                                              "Mir200/EnVir/b.txt"}));
+}
+
+TEST(BatchSources, EachEntryIsCheckedBeforeAnythingIsCopied)
+{
+    const QString version = u("/srv/版本");
+    struct Case {
+        QString entry;
+        QString relative;  // empty: refused
+        QString message;   // start of the refusal
+    };
+    const QList<Case> cases = {
+        {u("\\Mir200\\Envir\\MonGen.txt"), u("\\Mir200\\Envir\\MonGen.txt"), QString()},
+        {u("Mir200\\Envir"), u("\\Mir200\\Envir"), QString()},
+        {u("\\Mir200//Envir\\"), u("\\Mir200\\Envir"), QString()},
+        {u("/srv/版本/Mir200/Envir/MonGen.txt"), u("\\Mir200\\Envir\\MonGen.txt"), QString()},
+        {u("/SRV/版本/mir200"), u("\\mir200"), QString()},
+        {u("..\\x"), QString(), u("源路径不在版本目录之内")},
+        {u("\\Mir200\\..\\..\\x"), QString(), u("源路径不在版本目录之内")},
+        {u("/srv/版本/Mir200/../../x"), QString(), u("源路径不在版本目录之内")},
+        {u("C:\\x"), QString(), u("请拖动/srv/版本中的文件：C:\\x")},
+        {u("/srv/版本二/Mir200"), QString(), u("请拖动/srv/版本中的文件：")},
+        {u("/tmp/Mir200"), QString(), u("请拖动/srv/版本中的文件：")},
+        {u("/srv/版本"), QString(), u("源路径不在版本目录之内")},
+    };
+    for (const Case& c : cases) {
+        QStringList relatives;
+        const QString refusal = versions::CheckBatchSources(version, {u("\\Mir200\\a.txt"), c.entry}, &relatives);
+        if (c.relative.isEmpty()) {
+            EXPECT_TRUE(refusal.startsWith(c.message)) << c.entry.toStdString() << " " << refusal.toStdString();
+        } else {
+            EXPECT_TRUE(refusal.isEmpty()) << c.entry.toStdString() << " " << refusal.toStdString();
+            EXPECT_EQ(relatives, QStringList({u("\\Mir200\\a.txt"), c.relative})) << c.entry.toStdString();
+        }
+    }
 }
 
 TEST_F(BatchUpdate, MaterialFolderMirrorsTheVersionLayout)

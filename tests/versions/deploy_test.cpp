@@ -44,19 +44,35 @@ TEST(Deploy, MakesTheSkeletonAndLeavesNoArchive)
     EXPECT_EQ(readBytes(chosen + QStringLiteral("/MirServer.zip")), QByteArray("the user's own archive"));
 }
 
-// A second deployment puts the skeleton's files back and keeps everything else.
-TEST(Deploy, SecondDeploymentOverwritesSkeletonFilesAndKeepsOthers)
+// A folder that holds a server is never extracted over: a second deployment, or a server
+// folder spelt in other letter case, is refused naming it, and every file stays as it was. An
+// empty server folder is taken.
+TEST(Deploy, ExistingServerIsRefusedAndKeptAsItIs)
 {
     QTemporaryDir dir;
     QString server;
     ASSERT_TRUE(versions::DeployEmptyServer(dir.path(), &server).ok());
     const QString mapInfo = server + QStringLiteral("/Mir200/Envir/MapInfo.txt");
-    const QByteArray original = readBytes(mapInfo);
     writeFileIn(mapInfo, "edited");
-    writeFileIn(server + QStringLiteral("/Mir200/Envir/QuestDiary/mine.txt"), "mine");
-    ASSERT_TRUE(versions::DeployEmptyServer(dir.path(), &server).ok());
-    EXPECT_EQ(readBytes(mapInfo), original);
-    EXPECT_EQ(readBytes(server + QStringLiteral("/Mir200/Envir/QuestDiary/mine.txt")), QByteArray("mine"));
+    const QStringList before = treeOf(server);
+    const auto again = versions::DeployEmptyServer(dir.path());
+    EXPECT_FALSE(again.ok());
+    EXPECT_TRUE(again.error.startsWith(server + u8(" 已存在且不是空文件夹"))) << again.error.toStdString();
+    EXPECT_EQ(readBytes(mapInfo), QByteArray("edited"));
+    EXPECT_EQ(treeOf(server), before);
+
+    const QString other = dir.filePath(QStringLiteral("other"));
+    writeFileIn(other + QStringLiteral("/mirserver/Mir200/Envir/MonGen.txt"), "mine");
+    EXPECT_EQ(versions::CheckDeployTarget(other),
+              other + u8("/mirserver 已存在且不是空文件夹，为免覆盖已有的服务端，未部署。请选择别的路径，或先移走该文件夹"));
+    EXPECT_FALSE(versions::DeployEmptyServer(other).ok());
+    EXPECT_EQ(treeOf(other), QStringList({u8("mirserver/"), u8("mirserver/Mir200/"), u8("mirserver/Mir200/Envir/"),
+                                          u8("mirserver/Mir200/Envir/MonGen.txt")}));
+
+    const QString empty = dir.filePath(QStringLiteral("empty"));
+    ASSERT_TRUE(QDir().mkpath(empty + QStringLiteral("/MirServer")));
+    EXPECT_TRUE(versions::CheckDeployTarget(empty).isEmpty());
+    EXPECT_TRUE(versions::DeployEmptyServer(empty).ok());
 }
 
 TEST(Deploy, UnwritableFolderIsReported)

@@ -5,6 +5,8 @@
 #include "copyfixture.h"
 #include "versions/newserver.h"
 
+#include <QProcess>
+
 #include <gtest/gtest.h>
 
 using namespace copytest;
@@ -72,28 +74,100 @@ TEST_F(NewServer, PortsShiftByTheIncrement)
         const char* increment;
         const char* gatePort1;
         const char* loginGate;
+        const char* other;
     };
     // RunGate GatePort1 is entry 5 (7005), LoginGate GatePort entry 21 (7021).
-    const QList<Case> cases = {{"100", "7105", "7121"}, {"-100", "6905", "6921"},
-                               {"abc", "7005", "7021"}, {"12端口", "7017", "7033"}};
+    const QList<Case> cases = {{"100", "7105", "7121", "1334"}, {"-100", "6905", "6921", "1134"},
+                               {" +7 ", "7012", "7028", "1241"}};
     for (const Case& c : cases) {
         fullConfig();
         const versions::WriteOutcome outcome = versions::WriteNewServer(at("new"), u(c.increment), u("新区"));
-        EXPECT_TRUE(outcome.ok) << c.increment;
-        EXPECT_EQ(outcome.message, u("写入成功"));
+        EXPECT_TRUE(outcome.ok) << c.increment << outcome.message.toStdString();
+        EXPECT_TRUE(outcome.message.startsWith(u("写入成功\n"))) << outcome.message.toStdString();
+        EXPECT_TRUE(outcome.message.contains(u("28 个端口递增"))) << outcome.message.toStdString();
         EXPECT_EQ(port("RunGate", "GatePort1"), c.gatePort1) << c.increment;
         EXPECT_EQ(port("LoginGate", "GatePort"), c.loginGate) << c.increment;
-        EXPECT_EQ(port("Other", "Port"), "1234");
+        EXPECT_EQ(port("Other", "Port"), c.other) << "a port outside the table, shifted by default";
         EXPECT_EQ(port("GameConf", "DBName"), "HeroDB");
     }
 }
 
-TEST_F(NewServer, NameAndDirectoryFollowThePorts)
+// The whole file is rewritten once: comments, blank lines, line ends and spelling stay, only
+// the values change, and keys the file lacks are not made up.
+TEST_F(NewServer, OneRewriteThatChangesOnlyTheValues)
+{
+    const QByteArray before = "; ports\r\n[DBServer]\r\ngateport = 5100\r\nServerPort=6000\r\n\r\n"
+                              "[LoginServer]\r\nGatePort=5500\r\nServerPort=5600\r\n"
+                              "[MirServer]\r\nMonPort=3000\r\nRunPort=0\r\nName=x\r\n"
+                              "[GameConf]\r\nGameName=" + gbk::lit("老区") + "\r\n";
+    put(config(), before);
+    const versions::NewServerPlan plan = versions::PlanNewServer(at("new"), u("10"), u("新区"));
+    ASSERT_TRUE(plan.error.isEmpty()) << plan.error.toStdString();
+    EXPECT_EQ(plan.ports.size(), 4);
+    EXPECT_EQ(plan.absent.size(), 23);
+    ASSERT_EQ(plan.otherPorts.size(), 1);
+    EXPECT_EQ(plan.otherPorts.first().key, "MonPort");
+    EXPECT_EQ(plan.names.first().oldValue, gbk::lit("老区"));
+
+    const QByteArray expected = "; ports\r\n[DBServer]\r\ngateport =5110\r\nServerPort=6010\r\n\r\n"
+                                "[LoginServer]\r\nGatePort=5510\r\nServerPort=5610\r\n"
+                                "[MirServer]\r\nMonPort=3010\r\nRunPort=0\r\nName=x\r\n"
+                                "[GameConf]\r\nGameName=" + gbk::lit("新区") + "\r\nGameDirectory="
+                                + gbk::encode(at("new")) + "\\\r\n";
+    EXPECT_EQ(versions::NewServerContent(plan, true), expected);
+    ASSERT_TRUE(versions::ApplyNewServerPlan(plan, false).ok);
+    QByteArray kept = expected;
+    kept.replace("MonPort=3010", "MonPort=3000");
+    EXPECT_EQ(readBytes(config()), kept);
+    EXPECT_EQ(QDir(at("new")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{u("Config.ini")});
+}
+
+// Every refusal is decided before anything is written: the file keeps its bytes.
+TEST_F(NewServer, BadInputIsRefusedBeforeAnythingIsWritten)
+{
+    struct Case {
+        const char* increment;
+        QString name;
+        QString message;  // the start of the message
+    };
+    // DBServer GatePort is the lowest port (7001), LogServer Port the highest (7027).
+    const QList<Case> cases = {
+        {"", u("新区"), u("请填写要递增的数字")},
+        {"abc", u("新区"), u("端口增加必须是整数")},
+        {"12端口", u("新区"), u("端口增加必须是整数")},
+        {"1e3", u("新区"), u("端口增加必须是整数")},
+        {"100", u("新区\U0001F600"), u("新区名字含有无法写入配置文件的字符")},
+        {"100", u("新\n区"), u("新区名字含有无法写入配置文件的字符")},
+        {"58509", u("新区"), u("端口超出范围（1-65535）：[LogServer] Port 将变为 65536，未写入任何内容")},
+        {"-7001", u("新区"), u("端口超出范围（1-65535）：[DBServer] GatePort 将变为 0，未写入任何内容")},
+    };
+    for (const Case& c : cases) {
+        fullConfig();
+        const QByteArray before = readBytes(config());
+        const versions::WriteOutcome outcome = versions::WriteNewServer(at("new"), u(c.increment), c.name);
+        EXPECT_FALSE(outcome.ok) << c.increment;
+        EXPECT_TRUE(outcome.message.startsWith(c.message)) << c.increment << " " << outcome.message.toStdString();
+        EXPECT_EQ(readBytes(config()), before) << c.increment;
+    }
+    // The limits themselves are ports.
+    for (const char* increment : {"58508", "-7000"}) {
+        fullConfig();
+        EXPECT_TRUE(versions::WriteNewServer(at("new"), u(increment), u("新区"), false).ok) << increment;
+    }
+    EXPECT_EQ(port("DBServer", "GatePort"), "1");
+}
+
+TEST_F(NewServer, AbsentKeysAreNotCreated)
 {
     fullConfig(8);
-    ASSERT_TRUE(versions::WriteNewServer(at("new"), u("100"), u("新区一")).ok);
+    ProfileFile(config()).writeBytes("LoginServer", "Port", std::nullopt);
+    const versions::WriteOutcome outcome = versions::WriteNewServer(at("new"), u("100"), u("新区一"));
+    ASSERT_TRUE(outcome.ok) << outcome.message.toStdString();
+    EXPECT_TRUE(outcome.message.contains(u("文件中没有的 9 个端口未添加"))) << outcome.message.toStdString();
     for (int i = 9; i <= 16; ++i)
-        EXPECT_EQ(port("RunGate", QByteArray("GatePort" + QByteArray::number(i))), "100") << i;
+        EXPECT_EQ(port("RunGate", QByteArray("GatePort" + QByteArray::number(i))), "<none>") << i;
+    EXPECT_EQ(port("LoginServer", "Port"), "<none>");
     EXPECT_EQ(port("RunGate", "GatePort8"), "7112");
     EXPECT_EQ(ProfileFile(config()).read(u("GameConf"), u("GameName")), u("新区一"));
     EXPECT_EQ(ProfileFile(config()).read(u("GameConf"), u("GameDirectory")), at("new") + u("\\"));
@@ -103,36 +177,42 @@ TEST_F(NewServer, NameAndDirectoryFollowThePorts)
     EXPECT_EQ(port("RunGate", "GatePort8"), "7212");
 }
 
-TEST_F(NewServer, MissingFileIsCreatedWithTheIncrement)
-{
-    QDir().mkpath(at("new"));
-    ASSERT_TRUE(versions::WriteNewServer(at("new"), u("300"), u("新区")).ok);
-    for (const versions::PortEntry& e : versions::ServerPortEntries())
-        EXPECT_EQ(port(e.section.constData(), e.key.constData()), "300") << e.section.constData() << e.key.constData();
-}
-
-TEST_F(NewServer, RefusedWritesLeaveTheFileAsItWas)
+TEST_F(NewServer, OtherPortsShiftOnlyWhenChosen)
 {
     fullConfig();
+    put(config(), readBytes(config()) + "[MirServer]\r\nMonPort=64000\r\nRunPort=5000\r\nPortName=abc\r\n"
+                                        "[Client]\r\nGatePort2=7100\r\n");
+    const versions::NewServerPlan plan = versions::PlanNewServer(at("new"), u("1000"), u("新区"));
+    ASSERT_TRUE(plan.error.isEmpty());
+    QStringList others;
+    for (const versions::IniChange& change : plan.otherPorts)
+        others << QString::fromLatin1(change.section + " " + change.key + " " + change.newValue);
+    EXPECT_EQ(others, QStringList({u("Other Port 2234"), u("MirServer MonPort 65000"), u("MirServer RunPort 6000"),
+                                   u("Client GatePort2 8100")}));
+    EXPECT_TRUE(plan.otherPortsError.isEmpty());
+
+    const versions::NewServerPlan high = versions::PlanNewServer(at("new"), u("2000"), u("新区"));
+    EXPECT_TRUE(high.error.isEmpty());
+    EXPECT_EQ(high.otherPortsError, u("端口超出范围（1-65535）：[MirServer] MonPort 将变为 66000，未写入任何内容"));
     const QByteArray before = readBytes(config());
+    EXPECT_FALSE(versions::ApplyNewServerPlan(high, true).ok);
+    EXPECT_EQ(readBytes(config()), before);
+    ASSERT_TRUE(versions::ApplyNewServerPlan(high, false).ok);
+    EXPECT_EQ(port("MirServer", "MonPort"), "64000");
+    EXPECT_EQ(port("RunGate", "GatePort1"), "9005");
+}
 
-    const versions::WriteOutcome empty = versions::WriteNewServer(at("new"), QString(), u("x"));
-    EXPECT_EQ(empty.message, u("请填写要递增的数字"));
-
-    // 65500 + 100 leaves the range: named, and nothing written at all.
-    ProfileFile(config()).writeBytes("LoginServer", "Port", QByteArray("65500"));
-    const QByteArray shifted = readBytes(config());
-    const versions::WriteOutcome high = versions::WriteNewServer(at("new"), u("100"), u("x"));
-    EXPECT_FALSE(high.ok);
-    EXPECT_TRUE(high.message.contains(u("[LoginServer] Port"))) << high.message.toStdString();
-    EXPECT_TRUE(high.message.contains(u("65600")));
-    EXPECT_EQ(readBytes(config()), shifted);
-
-    const versions::WriteOutcome low = versions::WriteNewServer(at("new"), u("-7001"), u("x"));
-    EXPECT_FALSE(low.ok);
-    EXPECT_TRUE(low.message.contains(u("[DBServer] GatePort"))) << low.message.toStdString();
-    EXPECT_EQ(readBytes(config()), shifted);
-    EXPECT_NE(before, shifted);
+TEST_F(NewServer, FileChangedAfterItWasReadIsNotOverwritten)
+{
+    fullConfig();
+    const versions::NewServerPlan plan = versions::PlanNewServer(at("new"), u("100"), u("新区"));
+    ASSERT_TRUE(plan.error.isEmpty());
+    const QByteArray theirs = readBytes(config()) + "[Added]\r\nByAnother=1\r\n";
+    put(config(), theirs);
+    const versions::WriteOutcome outcome = versions::ApplyNewServerPlan(plan, true);
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_TRUE(outcome.message.contains(u("在读取之后被修改过"))) << outcome.message.toStdString();
+    EXPECT_EQ(readBytes(config()), theirs);
 }
 
 TEST_F(NewServer, FailedWritesAreReportedNamingTheFile)
@@ -142,10 +222,57 @@ TEST_F(NewServer, FailedWritesAreReportedNamingTheFile)
     EXPECT_TRUE(noFolder.message.contains(u("missing"))) << noFolder.message.toStdString();
     EXPECT_FALSE(QFileInfo::exists(at("missing")));
 
+    EXPECT_EQ(versions::WriteNewServer(u("  "), u("100"), u("x")).message, u("请填写新端路径"));
+
+    // A server without its "Config.ini" does not get one made of increments.
+    QDir().mkpath(at("bare"));
+    const versions::WriteOutcome noFile = versions::WriteNewServer(at("bare"), u("100"), u("x"));
+    EXPECT_FALSE(noFile.ok);
+    EXPECT_TRUE(noFile.message.startsWith(u("找不到 "))) << noFile.message.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(at("bare/Config.ini")));
+
     QDir().mkpath(at("new/Config.ini"));  // a folder where the file should be
     const versions::WriteOutcome blocked = versions::WriteNewServer(at("new"), u("100"), u("x"));
     EXPECT_FALSE(blocked.ok);
     EXPECT_TRUE(blocked.message.contains(u("Config.ini"))) << blocked.message.toStdString();
+}
+
+// The copy is built in a hidden sibling and renamed at the end; what a dead run left is ours
+// to remove, a running copy's is not.
+TEST_F(NewServer, CopyIsStagedBesideTheTargetAndRenamedWhenComplete)
+{
+    const QString target = at("servers/新区");
+    QDir().mkpath(at("servers"));
+    const QString staging = versions::NewServerStagingPath(target);
+    EXPECT_EQ(QFileInfo(staging).absolutePath(), at("servers"));
+    EXPECT_TRUE(QFileInfo(staging).fileName().startsWith(u(".新区.korvane-newserver-"))) << staging.toStdString();
+
+    QProcess finished;
+    finished.start(u("true"));
+    ASSERT_TRUE(finished.waitForStarted());
+    const qint64 deadPid = finished.processId();
+    ASSERT_TRUE(finished.waitForFinished());
+    const QString dead = at("servers/.新区.korvane-newserver-") + QString::number(deadPid);
+    const QString alive = at("servers/.新区.korvane-newserver-1");  // init never ends
+    const QString other = at("servers/.旧区.korvane-newserver-") + QString::number(deadPid);
+    for (const QString& folder : {dead, alive, other})
+        put(folder + u("/Mir200/half.txt"));
+    EXPECT_EQ(versions::RemoveStaleNewServerStaging(target), 1);
+    EXPECT_FALSE(QFileInfo::exists(dead));
+    EXPECT_TRUE(QFileInfo::exists(alive));
+    EXPECT_TRUE(QFileInfo::exists(other));
+
+    put(staging + u("/Config.ini"), "[GameConf]\r\n");
+    filework::JobReport failed;
+    failed.failed.append(filework::ItemOutcome());
+    EXPECT_EQ(versions::FinishNewServerCopy(staging, target, failed), u("复制未完成，新端未建立：") + target);
+    EXPECT_FALSE(QFileInfo::exists(staging));
+    EXPECT_FALSE(QFileInfo::exists(target));
+
+    put(staging + u("/Config.ini"), "[GameConf]\r\n");
+    EXPECT_EQ(versions::FinishNewServerCopy(staging, target, filework::JobReport()), QString());
+    EXPECT_TRUE(QFileInfo(target + u("/Config.ini")).isFile());
+    EXPECT_FALSE(QFileInfo::exists(staging));
 }
 
 TEST_F(NewServer, CopiedServerShowsItsNameAndLoginGatePort)

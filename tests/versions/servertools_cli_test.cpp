@@ -27,6 +27,13 @@ TEST(ServerToolsCli, SkeletonDeployAndUnpack)
     EXPECT_EQ(r.out, server + QLatin1Char('\n'));
     EXPECT_TRUE(QFileInfo(server + u8("/Mir200/Envir/MapInfo.txt")).isFile());
 
+    // A second deployment would extract over the server: refused, naming it.
+    writeFileIn(server + u8("/Mir200/Envir/MapInfo.txt"), "edited");
+    r = cli({u8("deploy"), dir.filePath(u8("区一"))});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.startsWith(server + u8(" 已存在且不是空文件夹"))) << r.err.toStdString();
+    EXPECT_EQ(readBytes(server + u8("/Mir200/Envir/MapInfo.txt")), QByteArray("edited"));
+
     const QString engine = dir.filePath(u8("GOM_引擎包.zip"));
     ASSERT_TRUE(writeTestZip(engine, {{"Mir200/M2Server.exe", "engine"}, {"../evil.txt", "x"}}));
     r = cli({u8("unpack"), engine, server});
