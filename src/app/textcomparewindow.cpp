@@ -6,6 +6,7 @@
 #include "editor/editorsetup.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -14,6 +15,8 @@
 #include <QShortcut>
 #include <QSplitter>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 namespace {
 
@@ -98,8 +101,18 @@ TextCompareWindow::TextCompareWindow(Platform& platform, QWidget* parent)
     bar->addStretch(1);
     bar->addWidget(m_summary);
     auto* split = new QSplitter(Qt::Horizontal, this);
-    split->addWidget(m_left);
-    split->addWidget(m_right);
+    // Each side under the path of its file.
+    for (auto [editor, label, name] : {std::tuple{m_left, &m_leftPath, "左边文件"}, std::tuple{m_right, &m_rightPath, "右边文件"}}) {
+        auto* side = new QWidget(split);
+        *label = new QLabel(side);
+        (*label)->setObjectName(u8(name));
+        (*label)->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        auto* column = new QVBoxLayout(side);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(*label);
+        column->addWidget(editor, 1);
+        split->addWidget(side);
+    }
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
     layout->addWidget(split, 1);
@@ -118,7 +131,9 @@ bool TextCompareWindow::openFiles(const QString& left, const QString& right)
     }
     m_leftText = std::move(l);
     m_rightText = std::move(r);
-    setWindowTitle(u8("文本对比 - %1 ↔ %2").arg(QFileInfo(left).fileName(), right));
+    setWindowTitle(u8("文本对比 - %1").arg(QFileInfo(left).fileName()));
+    m_leftPath->setText(QDir::toNativeSeparators(left) + (m_leftText.utf8 ? u8("（UTF-8）") : QString()));
+    m_rightPath->setText(QDir::toNativeSeparators(right) + (m_rightText.utf8 ? u8("（UTF-8）") : QString()));
     showText(m_left, m_leftText);
     showText(m_right, m_rightText);
     recompare();

@@ -50,6 +50,8 @@ private:
     QCheckBox* m_case;
     QCheckBox* m_lineEnds;
     QLabel* m_summary;
+    QLabel* m_leftPath = nullptr;
+    QLabel* m_rightPath = nullptr;
     compare::CompareText m_leftText, m_rightText;
     QList<compare::DiffHunk> m_hunks;
     int m_current = -1;
