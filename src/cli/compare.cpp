@@ -10,6 +10,8 @@
 #include "compare/comparetext.h"
 #include "compare/foldercompare.h"
 
+#include <cstdio>
+
 namespace {
 
 int compareFolders(const QStringList& args)
@@ -67,19 +69,18 @@ int diffFiles(const QStringList& args)
         cliError(QStringLiteral("usage: korvane-cli diff LEFT_FILE RIGHT_FILE"));
         return 2;
     }
-    const compare::CompareText left = compare::ReadCompareText(args.at(0));
-    const compare::CompareText right = compare::ReadCompareText(args.at(1));
-    for (const compare::CompareText* t : {&left, &right}) {
+    const compare::CompareBytes left = compare::ReadCompareBytes(args.at(0));
+    const compare::CompareBytes right = compare::ReadCompareBytes(args.at(1));
+    for (const compare::CompareBytes* t : {&left, &right}) {
         if (!t->error.isEmpty()) {
             cliError(t->error);
             return 2;
         }
     }
-    const QList<compare::DiffHunk> hunks = compare::DiffLines(left.lines, right.lines);
-    const QStringList out = compare::UnifiedDiff(left, right, args.at(0), args.at(1), hunks);
-    // One write for the whole diff: a big one has thousands of lines.
-    if (!out.isEmpty())
-        cliOut(out.join(QLatin1Char('\n')));
+    const QList<compare::DiffHunk> hunks = compare::DiffByteLines(left.lines, right.lines);
+    // Only the printed lines are decoded, and the whole diff goes out in one write.
+    const QByteArray out = compare::UnifiedDiff(left, right, args.at(0), args.at(1), hunks);
+    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
     return hunks.isEmpty() ? 0 : 1;
 }
 

@@ -22,9 +22,20 @@ CompareText ReadCompareText(const QString& path);
 // The same from bytes already read.
 CompareText DecodeCompareText(const QByteArray& bytes);
 
-// A unified diff ("---", "+++", "@@" lines, `context` lines around each change), one line per
-// element, lines without their LF. Empty when the texts are the same.
-QStringList UnifiedDiff(const CompareText& left, const CompareText& right, const QString& leftName,
-                        const QString& rightName, const QList<DiffHunk>& hunks, int context = 3);
+// A file's lines as bytes, for the command line: nothing is decoded until a line is printed.
+struct CompareBytes {
+    QByteArray bytes;                // the file, a byte-order mark left out
+    QList<QByteArrayView> lines;     // into `bytes`, split at LF, each keeping a CR before it
+    bool endsWithNewline = true;
+    bool utf8 = false;
+    QString error;
+    QByteArray lineUtf8(qsizetype index) const;  // one line for the terminal
+};
+CompareBytes ReadCompareBytes(const QString& path);
+
+// A unified diff ("---", "+++", "@@" lines, `context` lines around each change) in UTF-8, each
+// line ending in LF. Empty when the texts are the same.
+QByteArray UnifiedDiff(const CompareBytes& left, const CompareBytes& right, const QString& leftName,
+                       const QString& rightName, const QList<DiffHunk>& hunks, int context = 3);
 
 } // namespace compare

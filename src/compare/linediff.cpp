@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace compare {
@@ -147,6 +149,8 @@ QString lineKey(const QString& line, const LineDiffOptions& o)
         while (e > 0 && (line.at(e - 1) == u' ' || line.at(e - 1) == u'\t'))
             --e;
     }
+    if ((cr ? e + 1 : e) == line.size() && !o.ignoreCase)
+        return line;  // nothing to cut or fold: the line itself, shared, not copied
     QString key = line.left(e);
     if (cr)
         key += u'\r';
@@ -229,6 +233,26 @@ QList<DiffHunk> DiffLines(const QStringList& left, const QStringList& right, con
         a.push_back(idOf(ids, lineKey(line, options)));
     for (const QString& line : right)
         b.push_back(idOf(ids, lineKey(line, options)));
+    std::vector<char> ac, bc;
+    changedFlags(a, b, int(ids.size()), ac, bc);
+    return hunksFrom(ac, bc);
+}
+
+QList<DiffHunk> DiffByteLines(const QList<QByteArrayView>& left, const QList<QByteArrayView>& right)
+{
+    std::unordered_map<std::string_view, int> ids;
+    ids.reserve(size_t(left.size() + right.size()));
+    auto idsOf = [&ids](const QList<QByteArrayView>& lines) {
+        std::vector<int> out;
+        out.reserve(size_t(lines.size()));
+        for (QByteArrayView line : lines) {
+            const int next = int(ids.size());
+            out.push_back(ids.try_emplace(std::string_view(line.data(), size_t(line.size())), next).first->second);
+        }
+        return out;
+    };
+    const std::vector<int> a = idsOf(left);
+    const std::vector<int> b = idsOf(right);
     std::vector<char> ac, bc;
     changedFlags(a, b, int(ids.size()), ac, bc);
     return hunksFrom(ac, bc);

@@ -6,6 +6,7 @@
 // anything and are set aside before the search, so two unrelated files cost little.
 #pragma once
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -31,6 +32,11 @@ QStringList SplitCompareLines(const QString& text, bool* endsWithNewline = nullp
 
 // The shortest edit between the two line lists, as hunks in order.
 QList<DiffHunk> DiffLines(const QStringList& left, const QStringList& right, const LineDiffOptions& options = {});
+
+// The same on lines given as bytes, compared exactly (no ignore options: GBK bytes cannot be
+// case-folded without walking their characters). For the command line, which decodes only the
+// lines it prints.
+QList<DiffHunk> DiffByteLines(const QList<QByteArrayView>& left, const QList<QByteArrayView>& right);
 
 // A run of changed characters inside one line (QString indexes, so never inside a character).
 struct CharRange {

@@ -64,6 +64,14 @@ TEST(LineDiff, ShortestEditOnRandomInputsAgreesWithAnLcsTable)
             removed += h.leftCount;
             added += h.rightCount;
         }
+        // The byte path of the command line gives the very same hunks.
+        QList<QByteArray> ab, bb;
+        for (const QString& line : a)
+            ab << line.toUtf8();
+        for (const QString& line : b)
+            bb << line.toUtf8();
+        ASSERT_EQ(DiffByteLines(QList<QByteArrayView>(ab.begin(), ab.end()), QList<QByteArrayView>(bb.begin(), bb.end())),
+                  hunks) << round;
         const int lcs = lcsLength(a, b);
         ASSERT_EQ(removed, int(a.size()) - lcs) << round;
         ASSERT_EQ(added, int(b.size()) - lcs) << round;
