@@ -9,8 +9,14 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace compare {
 namespace {
@@ -261,6 +267,57 @@ QString RefuseRoots(const QString& left, const QString& right)
 
 bool SameContent(const QString& left, const QString& right, QString* error)
 {
+    // One pair of buffers per worker thread, reused for every file it compares.
+    thread_local std::unique_ptr<char[]> bufA(new char[kBlock]);
+    thread_local std::unique_ptr<char[]> bufB(new char[kBlock]);
+#ifdef Q_OS_UNIX
+    // Plain descriptors: a version holds thousands of small files, and opening each through
+    // QFile costs two more status calls per file than the compare needs.
+    struct Fd {
+        int fd;
+        ~Fd()
+        {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    };
+    const Fd a{::open(QFile::encodeName(left).constData(), O_RDONLY | O_CLOEXEC)};
+    if (a.fd < 0) {
+        *error = u8("无法读取左边的文件：%1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    const Fd b{::open(QFile::encodeName(right).constData(), O_RDONLY | O_CLOEXEC)};
+    if (b.fd < 0) {
+        *error = u8("无法读取右边的文件：%1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    auto readFull = [](int fd, char* buf) -> qint64 {
+        qint64 got = 0;
+        while (got < kBlock) {
+            const ssize_t n = ::read(fd, buf + got, size_t(kBlock - got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return -1;
+            if (n == 0)
+                break;
+            got += n;
+        }
+        return got;
+    };
+    for (;;) {
+        const qint64 na = readFull(a.fd, bufA.get());
+        const qint64 nb = readFull(b.fd, bufB.get());
+        if (na < 0 || nb < 0) {
+            *error = u8("读取失败：%1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+            return false;
+        }
+        if (na != nb || std::memcmp(bufA.get(), bufB.get(), size_t(na)) != 0)
+            return false;
+        if (na < kBlock)
+            return true;
+    }
+#else
     QFile a(left), b(right);
     if (!a.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         *error = u8("无法读取左边的文件：%1").arg(a.errorString());
@@ -270,9 +327,6 @@ bool SameContent(const QString& left, const QString& right, QString* error)
         *error = u8("无法读取右边的文件：%1").arg(b.errorString());
         return false;
     }
-    // One pair of buffers per worker thread, reused for every file it compares.
-    thread_local std::unique_ptr<char[]> bufA(new char[kBlock]);
-    thread_local std::unique_ptr<char[]> bufB(new char[kBlock]);
     for (;;) {
         const qint64 na = a.read(bufA.get(), kBlock);
         const qint64 nb = b.read(bufB.get(), kBlock);
@@ -285,6 +339,7 @@ bool SameContent(const QString& left, const QString& right, QString* error)
         if (na == 0)
             return true;
     }
+#endif
 }
 
 filework::Job CompareFoldersJob(const QString& left, const QString& right, const CompareOptions& options)
