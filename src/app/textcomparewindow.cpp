@@ -68,8 +68,16 @@ TextCompareWindow::TextCompareWindow(Platform& platform, QWidget* parent)
         SetUpEditor(*e);
         defineMarks(e);
     }
-    connect(m_left, &QsciScintillaBase::SCN_UPDATEUI, this, [this] { follow(m_left, m_right); });
-    connect(m_right, &QsciScintillaBase::SCN_UPDATEUI, this, [this] { follow(m_right, m_left); });
+    // Only a scroll moves the other side: a repaint of one side must not pull the other back.
+    constexpr int scrolled = QsciScintillaBase::SC_UPDATE_V_SCROLL | QsciScintillaBase::SC_UPDATE_H_SCROLL;
+    connect(m_left, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
+        if (updated & scrolled)
+            follow(m_left, m_right);
+    });
+    connect(m_right, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
+        if (updated & scrolled)
+            follow(m_right, m_left);
+    });
 
     m_blanks = option("忽略行尾空白", this);
     m_case = option("忽略大小写", this);
@@ -161,6 +169,7 @@ void TextCompareWindow::recompare()
     const compare::LineDiffOptions options{m_blanks->isChecked(), m_case->isChecked(), m_lineEnds->isChecked()};
     m_hunks = compare::DiffLines(m_leftText.lines, m_rightText.lines, options);
     m_current = -1;
+    m_topShift = 0;
     for (CodeEditor* e : {m_left, m_right}) {
         for (int marker : {kChangedMarker, kRemovedMarker, kAddedMarker})
             e->SendScintilla(S::SCI_MARKERDELETEALL, marker);
@@ -186,6 +195,8 @@ void TextCompareWindow::markHunk(const compare::DiffHunk& h)
     const int gap = h.rightCount - h.leftCount;
     CodeEditor* shorter = gap > 0 ? m_left : m_right;
     const int after = gap > 0 ? h.leftStart + h.leftCount - 1 : h.rightStart + h.rightCount - 1;
+    if (gap != 0 && after < 0)
+        m_topShift = gap;  // nothing sits above a first line: the scrolling makes up for it
     if (gap != 0 && after >= 0) {
         const QByteArray blank = ' ' + QByteArray(std::abs(gap) - 1, '\n');
         shorter->SendScintilla(S::SCI_ANNOTATIONSETTEXT, after, blank.constData());
@@ -255,7 +266,9 @@ void TextCompareWindow::follow(CodeEditor* from, CodeEditor* to)
     if (m_following)
         return;
     m_following = true;
-    const long first = from->SendScintilla(S::SCI_GETFIRSTVISIBLELINE);
+    // Lines added at the very top of one side have no line above which to stand on the other.
+    const long shift = from == m_left ? m_topShift : -m_topShift;
+    const long first = std::max(0L, from->SendScintilla(S::SCI_GETFIRSTVISIBLELINE) + shift);
     if (to->SendScintilla(S::SCI_GETFIRSTVISIBLELINE) != first)
         to->SendScintilla(S::SCI_SETFIRSTVISIBLELINE, first);
     const long x = from->SendScintilla(S::SCI_GETXOFFSET);

@@ -55,5 +55,6 @@ private:
     compare::CompareText m_leftText, m_rightText;
     QList<compare::DiffHunk> m_hunks;
     int m_current = -1;
+    int m_topShift = 0;  // right display line minus left display line, from a gap at the top
     bool m_following = false;
 };

@@ -68,6 +68,25 @@ private slots:
         QCOMPARE(named<QLabel>(w, "左边文件")->text(), QDir::toNativeSeparators(m_dir.filePath(u("a.txt"))));
     }
 
+    void linesAddedAtTheTopScrollLevel()
+    {
+        QByteArray left, right = "new 1\r\nnew 2\r\n";
+        for (int i = 1; i <= 200; ++i)
+            left += "line " + QByteArray::number(i) + "\r\n";
+        right += left;
+        TextCompareWindow w(m_platform);
+        w.resize(600, 300);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(w.openFiles(file("top-a.txt", left), file("top-b.txt", right)));
+        QCOMPARE(w.hunks(), (QList<compare::DiffHunk>{{0, 0, 0, 2}}));
+        w.leftEditor()->SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, 50L);
+        // "line 51" heads both sides: line 50 on the left, line 52 on the right.
+        QTRY_COMPARE(send(w.rightEditor(), QsciScintillaBase::SCI_GETFIRSTVISIBLELINE), 52L);
+        w.rightEditor()->SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, 12L);
+        QTRY_COMPARE(send(w.leftEditor(), QsciScintillaBase::SCI_GETFIRSTVISIBLELINE), 10L);
+    }
+
     void ignoreOptionsAndIdenticalFiles()
     {
         TextCompareWindow w(m_platform);
