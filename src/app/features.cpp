@@ -2,6 +2,7 @@
 
 #include "app/accountcontroller.h"
 #include "app/autocompletecontroller.h"
+#include "app/comparecontroller.h"
 #include "app/deploycontroller.h"
 #include "app/editcommandscontroller.h"
 #include "app/findfilescontroller.h"
@@ -14,6 +15,7 @@
 #include "app/versionscontroller.h"
 #include "app/wordlibrarycontroller.h"
 #include "remote/helpertools.h"
+#include "versions/commontree.h"
 
 Features installFeatures(MainWindow& window, AppServices& services)
 {
@@ -31,6 +33,14 @@ Features installFeatures(MainWindow& window, AppServices& services)
     auto* serverCopy = new ServerCopyController(window, f.versions->versionTree());
     QObject::connect(f.versions, &VersionsController::batchUpdateRequested, serverCopy,
                      &ServerCopyController::openBatchUpdate);
+    auto* compare = new CompareController(window, [serverCopy](const QStringList& files, const QString& target) {
+        BatchUpdateWindow* batch = serverCopy->openBatchUpdate();
+        for (const QString& file : files)
+            batch->addSourceEntry(file);
+        batch->dropTargets({target});
+    });
+    f.compare = compare;
+    f.versions->commonTree()->addExtraItem(18, QString::fromUtf8("版本对比"), [compare] { compare->openCompare(); });
     f.account = new AccountController(window, services);
     VersionsController* versions = f.versions;
     auto* deploy = new DeployController(

@@ -5,6 +5,7 @@
 class AccountController;
 class AppServices;
 class AutocompleteController;
+class CompareController;
 class EditCommandsController;
 class MainWindow;
 class NetworkToolsController;
@@ -23,6 +24,7 @@ struct Features {
     VersionsController* versions = nullptr;
     AccountController* account = nullptr;
     ScriptEditorController* scriptEditor = nullptr;
+    CompareController* compare = nullptr;
 };
 
 Features installFeatures(MainWindow& window, AppServices& services);

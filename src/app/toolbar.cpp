@@ -43,6 +43,7 @@ const QList<Button>& buttons()
         {20, "版本查询", VersionFind, false, {"system-search"}, S::SP_FileDialogDetailedView},
         {22, "使用词库", UseLibrary, true, {"accessories-dictionary"}, S::SP_FileDialogInfoView},
         {24, "管理词库", ManageLibrary, true, {"preferences-system"}, S::SP_ComputerIcon},
+        {26, "版本对比", Compare, false, {"view-split-left-right", "edit-copy"}, S::SP_FileDialogListView},
     };
     return list;
 }

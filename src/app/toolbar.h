@@ -12,7 +12,7 @@ class QMainWindow;
 class MainToolBar : public QToolBar {
     Q_OBJECT
 public:
-    static constexpr int kPositions = 25;
+    static constexpr int kPositions = 27;
 
     // Needs the window's menu actions in `actions` already; adds its own buttons' actions.
     // The buttons have no pictures until loadIcons.

@@ -109,6 +109,10 @@ QTreeWidgetItem* CommonTree::itemAt(int index) const
 {
     int i = 0;
     for (QTreeWidgetItemIterator it(m_tree); *it; ++it, ++i) {
+        if (m_extras.contains(*it)) {
+            --i;
+            continue;
+        }
         if (i == index)
             return *it;
     }
@@ -119,8 +123,14 @@ int CommonTree::indexOf(const QTreeWidgetItem* item) const
 {
     if (!item)
         return -1;
+    if (m_extras.contains(item))
+        return -1;
     int i = 0;
     for (QTreeWidgetItemIterator it(m_tree); *it; ++it, ++i) {
+        if (m_extras.contains(*it)) {
+            --i;
+            continue;
+        }
         if (*it == item)
             return i;
     }
@@ -132,11 +142,15 @@ int CommonTree::itemCount() const
     int n = 0;
     for (QTreeWidgetItemIterator it(m_tree); *it; ++it)
         ++n;
-    return n;
+    return n - int(m_extras.size());
 }
 
 void CommonTree::activate(QTreeWidgetItem* item)
 {
+    if (const auto extra = m_extras.constFind(item); extra != m_extras.constEnd()) {
+        extra.value()();
+        return;
+    }
     const QString versionPath = m_hooks.versionPath ? m_hooks.versionPath() : QString();
     if (!paths::existsIgnoringCase(versionPath)) {
         if (isOnAnotherSystem(versionPath)) {
@@ -220,6 +234,16 @@ void CommonTree::LoadOtherTools()
             continue;
         otherTools->addChild(new QTreeWidgetItem(QStringList(package.title.section(QLatin1Char('.'), 0, 0))));
     }
+}
+
+void CommonTree::addExtraItem(int headingIndex, const QString& text, std::function<void()> action)
+{
+    QTreeWidgetItem* heading = itemAt(headingIndex);
+    if (!heading)
+        return;
+    auto* item = new QTreeWidgetItem(QStringList(text));
+    heading->addChild(item);
+    m_extras.insert(item, std::move(action));
 }
 
 #include "moc_commontree.cpp"

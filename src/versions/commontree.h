@@ -3,6 +3,7 @@
 // "其他工具". Items are addressed by their 0-based index in tree order.
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -62,10 +63,16 @@ public:
     // Adds the website's tool packages (ids above 22) under "其他工具".
     void LoadOtherTools();
 
+    // A shortcut of another feature, last under the heading at `headingIndex`. It has no index
+    // of its own (itemAt, indexOf and itemCount pass over it), so the fixed items and the
+    // website's packages keep theirs; a double click runs `action`, whatever the version path.
+    void addExtraItem(int headingIndex, const QString& text, std::function<void()> action);
+
 private:
     void populate();
 
     QTreeWidget* m_tree;
     Platform& m_platform;
     Hooks m_hooks;
+    QHash<const QTreeWidgetItem*, std::function<void()>> m_extras;
 };

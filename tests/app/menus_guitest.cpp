@@ -53,7 +53,8 @@ private slots:
             {"&T.版本工具",
              {{"单文字处理", "", SingleText}, {"双文字处理", "", DoubleText},
               {"分割脚本功能", "", SplitScript}, {"批量生成文件", "", BatchGenerate},
-              {"快捷特效调取", "", Partition}, {"部署空服务端", "", DeployEmpty}}},
+              {"快捷特效调取", "", Partition}, {"部署空服务端", "", DeployEmpty},
+              {"版本对比", "", Compare}}},
             {"&H.帮助", {{"版本空端定制流程", "", HelpCustomize}}},
             {"网络工具", {{"网站服务器", "", WebServer}, {"FTP服务器", "", FtpServer}, {"FTP下载", "", FtpDownload}}},
             // The script tools come after the window's own menus; separators have no text.
@@ -124,14 +125,14 @@ private slots:
         MainWindow window(m_platform, m_dir.path());
         MainToolBar* bar = window.findChild<MainToolBar*>(u8("工具条1"));
         QVERIFY(bar);
-        QCOMPARE(bar->actions().size(), 25);
+        QCOMPARE(bar->actions().size(), 27);
         const QMap<int, const char*> tips = {
             {0, "新建"}, {1, "打开"}, {3, "保存"}, {4, "全部保存"}, {5, "关闭"}, {6, "全部关闭"},
             {8, "剪切"}, {9, "复制"}, {10, "粘贴"}, {12, "撤销"}, {13, "重做"}, {14, "查找"},
             {15, "替换"}, {17, "左侧面板"}, {18, "上下面板"}, {20, "版本查询"}, {22, "使用词库"},
-            {24, "管理词库"}};
-        const QList<int> separators = {2, 7, 11, 16, 19, 21, 23};
-        for (int position = 0; position < 25; ++position) {
+            {24, "管理词库"}, {26, "版本对比"}};
+        const QList<int> separators = {2, 7, 11, 16, 19, 21, 23, 25};
+        for (int position = 0; position < 27; ++position) {
             QAction* a = bar->at(position);
             QCOMPARE(a->isSeparator(), separators.contains(position));
             if (a->isSeparator())
@@ -155,7 +156,7 @@ private slots:
         const QMap<int, const char*> targets = {
             {0, New}, {1, Open}, {3, Save}, {4, SaveAll}, {5, Close}, {6, CloseAll}, {8, Cut},
             {9, Copy}, {10, Paste}, {12, Undo}, {13, Redo}, {14, Find}, {15, Replace},
-            {17, ToggleLeft}, {18, ToggleBottom}, {20, VersionFind}};
+            {17, ToggleLeft}, {18, ToggleBottom}, {20, VersionFind}, {26, Compare}};
         for (auto it = targets.cbegin(); it != targets.cend(); ++it) {
             QSignalSpy spy(window.action(it.value()), &QAction::triggered);
             bar->at(it.key())->trigger();
