@@ -4,6 +4,7 @@
 #include "app/autocompletecontroller.h"
 #include "app/deploycontroller.h"
 #include "app/editcommandscontroller.h"
+#include "app/gamedbcontroller.h"
 #include "app/findfilescontroller.h"
 #include "app/mainwindow.h"
 #include "app/networktoolscontroller.h"
@@ -14,6 +15,7 @@
 #include "app/versionscontroller.h"
 #include "app/wordlibrarycontroller.h"
 #include "remote/helpertools.h"
+#include "versions/commontree.h"
 
 Features installFeatures(MainWindow& window, AppServices& services)
 {
@@ -42,5 +44,8 @@ Features installFeatures(MainWindow& window, AppServices& services)
     auto* store = new StoreOpener(window, services);
     QObject::connect(f.account, &AccountController::signedIn, store, &StoreOpener::open);
     f.scriptEditor = new ScriptEditorController(window, services, f.autocomplete->hintList());
+    auto* gameDb = new GameDbController(window, services);
+    // Beside "DB(数据库目录)", the folder the tables live in.
+    f.versions->commonTree()->addShortcut(QString::fromUtf8("游戏数据库"), 13, [gameDb] { gameDb->open(); });
     return f;
 }

@@ -109,6 +109,10 @@ QTreeWidgetItem* CommonTree::itemAt(int index) const
 {
     int i = 0;
     for (QTreeWidgetItemIterator it(m_tree); *it; ++it, ++i) {
+        if (isShortcut(*it)) {
+            --i;
+            continue;
+        }
         if (i == index)
             return *it;
     }
@@ -121,6 +125,10 @@ int CommonTree::indexOf(const QTreeWidgetItem* item) const
         return -1;
     int i = 0;
     for (QTreeWidgetItemIterator it(m_tree); *it; ++it, ++i) {
+        if (isShortcut(*it)) {
+            --i;
+            continue;
+        }
         if (*it == item)
             return i;
     }
@@ -132,6 +140,7 @@ int CommonTree::itemCount() const
     int n = 0;
     for (QTreeWidgetItemIterator it(m_tree); *it; ++it)
         ++n;
+    n -= int(m_shortcuts.size());
     return n;
 }
 
@@ -147,6 +156,12 @@ void CommonTree::activate(QTreeWidgetItem* item)
         }
         OpenPathOrCreate(m_platform, versionPath);
         return;
+    }
+    for (const auto& [shortcut, open] : m_shortcuts) {
+        if (shortcut == item) {
+            open();
+            return;
+        }
     }
     const int index = indexOf(item);
     if (index < 0)
@@ -220,6 +235,25 @@ void CommonTree::LoadOtherTools()
             continue;
         otherTools->addChild(new QTreeWidgetItem(QStringList(package.title.section(QLatin1Char('.'), 0, 0))));
     }
+}
+
+void CommonTree::addShortcut(const QString& text, int after, std::function<void()> open)
+{
+    QTreeWidgetItem* before = itemAt(after);
+    QTreeWidgetItem* parent = before ? before->parent() : nullptr;
+    if (!parent)
+        return;
+    auto* item = new QTreeWidgetItem(QStringList(text));
+    parent->insertChild(parent->indexOfChild(before) + 1, item);
+    m_shortcuts.append({item, std::move(open)});
+}
+
+bool CommonTree::isShortcut(const QTreeWidgetItem* item) const
+{
+    for (const auto& shortcut : m_shortcuts)
+        if (shortcut.first == item)
+            return true;
+    return false;
 }
 
 #include "moc_commontree.cpp"

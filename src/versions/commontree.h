@@ -62,10 +62,17 @@ public:
     // Adds the website's tool packages (ids above 22) under "其他工具".
     void LoadOtherTools();
 
+    // Adds an item right after the fixed item `after` that a double click hands to `open`
+    // (after the same check of the version folder). Such items have no index and are not
+    // counted by itemCount(), so the fixed items and the packages keep their indexes.
+    void addShortcut(const QString& text, int after, std::function<void()> open);
+
 private:
     void populate();
 
     QTreeWidget* m_tree;
     Platform& m_platform;
     Hooks m_hooks;
+    QList<std::pair<QTreeWidgetItem*, std::function<void()>>> m_shortcuts;
+    bool isShortcut(const QTreeWidgetItem* item) const;
 };

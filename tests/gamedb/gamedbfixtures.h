@@ -2,6 +2,7 @@
 // tables use, blanks, and a GBK name that fills its field exactly.
 #pragma once
 
+#include "common/paths.h"
 #include "gamedb/paradoxfixture.h"
 #include "support/testfiles.h"
 
@@ -47,14 +48,20 @@ inline Table magicTable()
     return t;
 }
 
-// A version folder with the three tables under mud2/db (lower case, as some real versions
-// spell it).
-inline void writeVersion(const QString& root)
+// The three tables in the version's Mud2/DB folder (made as "mud2/db", in lower case as some
+// real versions spell it, unless the version has it already), their file names spelt in three
+// ways. Returns the folder.
+inline QString writeVersion(const QString& root)
 {
-    QDir().mkpath(root + QStringLiteral("/mud2/db"));
-    writeBytes(root + QStringLiteral("/mud2/db/StdItems.DB"), build(itemTable()));
-    writeBytes(root + QStringLiteral("/mud2/db/MONSTER.DB"), build(monsterTable()));
-    writeBytes(root + QStringLiteral("/mud2/db/Magic.db"), build(magicTable()));
+    QString folder = paths::resolveExisting(root + QStringLiteral("/Mud2/DB"));
+    if (folder.isEmpty()) {
+        folder = root + QStringLiteral("/mud2/db");
+        QDir().mkpath(folder);
+    }
+    writeBytes(folder + QStringLiteral("/StdItems.DB"), build(itemTable()));
+    writeBytes(folder + QStringLiteral("/MONSTER.DB"), build(monsterTable()));
+    writeBytes(folder + QStringLiteral("/Magic.db"), build(magicTable()));
+    return folder;
 }
 
 } // namespace fixture

@@ -63,7 +63,7 @@ TEST(TableExport, CsvWithBomAndGbkTabText)
 TEST(DbCli, PrintsATableOrTheMatchingRows)
 {
     QTemporaryDir dir;
-    fixture::writeVersion(dir.path());
+    const QString folder = fixture::writeVersion(dir.path());
     const CliResult all = runCli({QStringLiteral("db"), dir.path(), QStringLiteral("Monster")});
     EXPECT_EQ(all.status, 0) << all.err.toStdString();
     EXPECT_EQ(all.out, u("Name\tRace\tLvl\tHP\n鸡\t0\t1\t5\n骷髅\t1\t12\t80\n沃玛卫士\t2\t25\t300\n"
@@ -74,7 +74,7 @@ TEST(DbCli, PrintsATableOrTheMatchingRows)
     EXPECT_EQ(found.out, u("Idx,Name,StdMode,Price,Weight,Bound\n0,金创药(小)包,31,1200,1.5,False\n"
                            "1,超级金创药大包,31,-2147483647,-0.25,True\n"));
 
-    writeBytes(dir.path() + QStringLiteral("/mud2/db/Magic.db"), QByteArray("not a table"));
+    writeBytes(folder + QStringLiteral("/Magic.db"), QByteArray("not a table"));
     const CliResult broken = runCli({QStringLiteral("db"), dir.path(), QStringLiteral("Magic")});
     EXPECT_EQ(broken.status, 1);
     EXPECT_TRUE(broken.err.contains(QStringLiteral("Magic.db"))) << broken.err.toStdString();
