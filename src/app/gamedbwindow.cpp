@@ -30,7 +30,7 @@ const char* kUndo = "撤销修改";
 const char* kExportCsv = "导出CSV";
 const char* kExportText = "导出文本(GBK)";
 const char* kNote = "可以修改已有记录的名称和数值（双击单元格，或在右侧表单中修改后按回车）；"
-                    "不能添加或删除记录。首次修改前，数据表原样备份为同目录下的“表名.bak”。";
+                    "不能添加或删除记录。首次修改前，数据表原样备份在同一目录（如 StdItems.DB.bak）。";
 const char* kMissing = "版本中没有 Mud2\\DB\\%1";
 const char* kCsvFilter = "CSV 文件(*.csv)|*.csv";
 const char* kTextFilter = "文本文件(*.txt)|*.txt";

@@ -2,6 +2,7 @@
 
 #include "common/gbktext.h"
 #include "common/pinyin.h"
+#include "gamedb/versiontables.h"
 
 namespace gamedb {
 namespace {
@@ -87,6 +88,36 @@ QByteArray NameList::nearest(const QByteArray& name) const
         if (oneApart(chars, m_foldedChars[i]))
             return m_entries[i].name;
     return {};
+}
+
+VersionNames ReadVersionNames(const QString& versionPath)
+{
+    VersionNames names;
+    for (const TableInfo& info : versionTables()) {
+        const QString path = findTable(versionPath, info.kind);
+        if (path.isEmpty())
+            continue;
+        ParadoxTable table;
+        QString error;
+        if (!table.read(path, &error)) {
+            names.errors.append(error);
+            continue;
+        }
+        names.anyTable = true;
+        NameList list(table, QLatin1String(info.nameField), QLatin1String(info.explanationField));
+        switch (info.kind) {
+        case TableKind::Items:
+            names.items = std::move(list);
+            break;
+        case TableKind::Monsters:
+            names.monsters = std::move(list);
+            break;
+        case TableKind::Magic:
+            names.magic = std::move(list);
+            break;
+        }
+    }
+    return names;
 }
 
 } // namespace gamedb

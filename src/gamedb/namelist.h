@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QStringList>
 
 namespace gamedb {
 
@@ -43,6 +44,17 @@ private:
     QHash<QByteArray, int> m_folded;          // folded name -> first entry
     QList<QList<QByteArray>> m_foldedChars;   // each entry's folded characters
 };
+
+// The names of a version's three tables. A missing table leaves its list empty; so does one
+// that cannot be read, with its message in `errors`.
+struct VersionNames {
+    NameList items;    // StdItems.DB, explained by StdMode
+    NameList monsters; // Monster.DB, explained by the level
+    NameList magic;    // Magic.DB, explained by the class
+    QStringList errors;
+    bool anyTable = false; // at least one table was found and read
+};
+VersionNames ReadVersionNames(const QString& versionPath);
 
 // A name with each character in its half-width form and ASCII letters upper-cased.
 QByteArray foldName(const QByteArray& name);

@@ -170,7 +170,6 @@ bool ParadoxTable::parse(const QByteArray& bytes, const QString& name, QString* 
     const quint8 fileType = quint8(d[0x04]);
     const int blockKb = quint8(d[0x05]);
     const quint32 recordTotal = le32(d + 0x06);
-    const int fileBlocks = le16(d + 0x0C);
     const int firstBlock = le16(d + 0x0E);
     const int fieldCount = le16(d + 0x21);
     const quint32 encryption = le32(d + 0x25);
@@ -234,7 +233,7 @@ bool ParadoxTable::parse(const QByteArray& bytes, const QString& name, QString* 
     QSet<int> seen;
     for (int block = recordTotal ? firstBlock : 0; block != 0;) {
         const qsizetype blockAt = headerSize + qsizetype(block - 1) * blockSize;
-        if (block > fileBlocks || blockAt + blockSize > size)
+        if (blockAt + blockSize > size)
             return fail(QString::fromUtf8("数据块 %1 超出文件末尾（文件不完整）").arg(block));
         if (seen.contains(block))
             return fail(QString::fromUtf8("数据块链在块 %1 处成环").arg(block));

@@ -61,6 +61,14 @@ class GameDbWindowTest : public QObject {
 
     QTableView* items() { return named<QTableView>(*m_window, "表_StdItems.DB"); }
 
+    // With KORVANE_SCREENSHOT_DIR set, the window as the test left it, for a person to look at.
+    void saveShot(const char* name)
+    {
+        const QString dir = qEnvironmentVariable("KORVANE_SCREENSHOT_DIR");
+        if (!dir.isEmpty())
+            m_window->grab().save(QDir(dir).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
+    }
+
 private slots:
     void init()
     {
@@ -102,6 +110,8 @@ private slots:
         auto* filter = named<QLineEdit>(*m_window, "筛选框");
         QTest::keyClicks(filter, "jcy");
         QCOMPARE(column(items(), 1), QStringList({u("金创药(小)包"), u(fixture::kFullName)}));
+        items()->setCurrentIndex(items()->model()->index(1, 1));
+        saveShot("gamedbwindow");
         filter->clear();
         filter->setFocus();
         commitText(filter, u("木"));

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 namespace {
 
 QByteArray g(const char* s) { return gbk::encode(QString::fromUtf8(s)); }
@@ -45,4 +47,21 @@ TEST(NameList, NearestNameByWidthCaseOrOneCharacter)
     };
     for (auto [typed, meant] : cases)
         EXPECT_EQ(names.nearest(g(typed)), g(meant)) << typed;
+}
+
+TEST(NameList, ReadsTheNamesOfAVersion)
+{
+    QTemporaryDir dir;
+    EXPECT_FALSE(gamedb::ReadVersionNames(dir.path()).anyTable);
+
+    const QString folder = fixture::writeVersion(dir.path());
+    writeBytes(folder + QStringLiteral("/Magic.db"), QByteArray("damaged"));
+    const gamedb::VersionNames names = gamedb::ReadVersionNames(dir.path());
+    EXPECT_TRUE(names.anyTable);
+    EXPECT_TRUE(names.items.contains(g("木剑")));
+    ASSERT_NE(names.monsters.find(g("骷髅")), nullptr);
+    EXPECT_EQ(names.monsters.find(g("骷髅"))->explanation, QStringLiteral("12"));
+    EXPECT_TRUE(names.magic.isEmpty());
+    ASSERT_EQ(names.errors.size(), 1);
+    EXPECT_TRUE(names.errors.first().contains(QStringLiteral("Magic.db")));
 }
