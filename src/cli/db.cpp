@@ -53,7 +53,13 @@ int dbCommand(const QStringList& arguments)
         cliError(error);
         return 1;
     }
-    const QList<int> records = gamedb::RowSearch(table).matching(find);
+    QList<int> records;
+    if (find.isEmpty()) {
+        for (int r = 0; r < table.recordCount(); ++r)
+            records.append(r);
+    } else {
+        records = gamedb::RowSearch(table).matching(find);
+    }
     const QList<QStringList> rows = gamedb::tableRows(table, records);
     const QByteArray out = (csv ? gamedb::csvText(rows, u"\n") : gamedb::tsvText(rows, u"\n")).toUtf8();
     std::fwrite(out.constData(), 1, size_t(out.size()), stdout);

@@ -85,6 +85,11 @@ bool TableEditor::write(int record, int field, const QByteArray& bytes, QString*
     };
     if (!(stampOf(path) == m_stamp))
         return fail(QString::fromUtf8("文件在读取后已被其他程序改动，请重新打开"));
+    // The atomic writer follows links; a table or backup that is a link could send the bytes
+    // out of the version's folder, so neither is written through one.
+    for (const QString& file : {path, backupPath(path)})
+        if (QFileInfo(file).isSymLink())
+            return fail(QString::fromUtf8("%1 是符号链接，不通过它写入").arg(file));
     QString reason;
     if (!m_backedUp) {
         if (!WriteFileAtomically(backupPath(path), m_original, &reason))

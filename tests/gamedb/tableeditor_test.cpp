@@ -148,3 +148,16 @@ TEST_F(TableEditorTest, ANewSessionReplacesTheBackup)
     ASSERT_TRUE(second.setValue(0, 3, QStringLiteral("2"), &message));
     EXPECT_EQ(readBytes(TableEditor::backupPath(path)), afterFirst);
 }
+
+TEST_F(TableEditorTest, NeverWritesThroughALink)
+{
+    // A backup name that points elsewhere would otherwise overwrite the file it points to.
+    const QString elsewhere = dir.path() + QStringLiteral("/elsewhere.txt");
+    writeBytes(elsewhere, "keep");
+    ASSERT_TRUE(QFile::link(elsewhere, TableEditor::backupPath(path)));
+    QString message;
+    EXPECT_FALSE(editor.setValue(0, 3, QStringLiteral("99"), &message));
+    EXPECT_TRUE(message.contains(u("符号链接"))) << message.toStdString();
+    EXPECT_EQ(readBytes(elsewhere), QByteArray("keep"));
+    EXPECT_EQ(readBytes(path), original);
+}
