@@ -62,11 +62,11 @@ class GameDbWindowTest : public QObject {
     QTableView* items() { return named<QTableView>(*m_window, "表_StdItems.DB"); }
 
     // With KORVANE_SCREENSHOT_DIR set, the window as the test left it, for a person to look at.
-    void saveShot(const char* name)
+    static void saveShot(QWidget& window, const char* name)
     {
         const QString dir = qEnvironmentVariable("KORVANE_SCREENSHOT_DIR");
         if (!dir.isEmpty())
-            m_window->grab().save(QDir(dir).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
+            window.grab().save(QDir(dir).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
     }
 
 private slots:
@@ -111,7 +111,7 @@ private slots:
         QTest::keyClicks(filter, "jcy");
         QCOMPARE(column(items(), 1), QStringList({u("金创药(小)包"), u(fixture::kFullName)}));
         items()->setCurrentIndex(items()->model()->index(1, 1));
-        saveShot("gamedbwindow");
+        saveShot(*m_window, "gamedbwindow");
         filter->clear();
         filter->setFocus();
         commitText(filter, u("木"));
@@ -217,6 +217,8 @@ private slots:
         // The fixed items keep their indexes.
         QCOMPARE(tree->itemAt(14)->text(0), u("说明书"));
         QCOMPARE(tree->itemCount(), CommonTree::kFixedItems);
+        tree->tree()->setCurrentItem(shortcut);
+        saveShot(*main, "gamedb_commontree");
         tree->activate(shortcut);
         QCOMPARE(main->findChildren<GameDbWindow*>().size(), 2);
         QVERIFY(fixture.platform.calls.isEmpty());
