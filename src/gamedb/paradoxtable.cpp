@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QFile>
+#include <QLocale>
 #include <QSet>
 #include <QTime>
 
@@ -334,7 +335,9 @@ QString ParadoxTable::text(int record, int field) const
         return {};
     switch (v.typeId()) {
     case QMetaType::Double:
-        return QString::number(v.toDouble(), 'g', 15);
+        // The shortest text that reads back as the same double, so an unchanged value saves
+        // unchanged.
+        return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
     case QMetaType::Bool:
         return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case QMetaType::QDate:

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 using gamedb::ParadoxTable;
@@ -175,6 +176,46 @@ TEST(ParadoxTable, EncodesValuesOrRefusesNamingTheField)
         } else {
             EXPECT_TRUE(error.contains(fields[c.field].name)) << error.toStdString();
             EXPECT_TRUE(error.contains(u(c.reason))) << c.text << ": " << error.toStdString();
+        }
+    }
+}
+
+// Random tables written by the test's own writer read back value for value, across blocks;
+// and every value read encodes back to the very bytes it came from.
+TEST(ParadoxTable, RandomTablesReadBackAndReencodeExactly)
+{
+    QRandomGenerator random(29);
+    const QList<QString> hanzi = {u("金"), u("创"), u("药"), u("（"), u("ａ"), u("骷"), u("髅"), u("王")};
+    for (int round = 0; round < 20; ++round) {
+        fixture::Table t;
+        t.columns = {{1, 1 + int(random.bounded(20)), "A"}, {3, 2, "S"}, {4, 4, "L"}, {6, 8, "N"}, {9, 1, "B"}};
+        t.recordsPerBlock = 1 + int(random.bounded(40));
+        t.reverseBlocks = random.bounded(2);
+        const int rows = int(random.bounded(200));
+        for (int r = 0; r < rows; ++r) {
+            auto blank = [&] { return random.bounded(6) == 0; };
+            QString name;
+            while (gbk::encode(name).size() + 2 <= t.columns[0].size && random.bounded(4))
+                name += random.bounded(2) ? hanzi[random.bounded(hanzi.size())] : QString(QChar('a' + random.bounded(26)));
+            t.rows.append({blank() || name.isEmpty() ? QVariant() : QVariant(name),
+                           blank() ? QVariant() : QVariant(int(random.bounded(65535)) - 32767),
+                           blank() ? QVariant() : QVariant(int(random.generate() & 0x7FFFFFFF) * (random.bounded(2) ? 1 : -1)),
+                           blank() ? QVariant() : QVariant((random.generateDouble() - 0.5) * 1e6),
+                           blank() ? QVariant() : QVariant(bool(random.bounded(2)))});
+        }
+        const ParadoxTable table = parsed(t);
+        ASSERT_EQ(table.recordCount(), rows);
+        for (int r = 0; r < rows; ++r) {
+            for (int f = 0; f < 5; ++f) {
+                const QVariant expected = t.rows[r][f];
+                const QVariant actual = table.value(r, f);
+                ASSERT_EQ(actual.isValid(), expected.isValid()) << round << ":" << r << "," << f;
+                if (expected.isValid())
+                    ASSERT_EQ(actual.toString(), expected.toString()) << round << ":" << r << "," << f;
+                QByteArray bytes;
+                ASSERT_TRUE(gamedb::encodeValue(table.fields()[f], table.text(r, f), &bytes, nullptr));
+                ASSERT_EQ(bytes, table.rawField(r, f)) << round << ":" << r << "," << f;
+            }
         }
     }
 }
