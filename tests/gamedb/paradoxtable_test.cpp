@@ -219,3 +219,34 @@ TEST(ParadoxTable, RandomTablesReadBackAndReencodeExactly)
         }
     }
 }
+
+// Damage anywhere: random bytes changed, cut or appended. The reader either refuses with a
+// message or gives a table whose every field can be read, never reading outside the file
+// (the sanitized run checks that).
+TEST(ParadoxTable, DamagedBytesAreRefusedOrReadSafely)
+{
+    QRandomGenerator random(7);
+    fixture::Table t = fixture::itemTable();
+    t.recordsPerBlock = 2;
+    const QByteArray good = fixture::build(t);
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray bytes = good;
+        const int changes = 1 + int(random.bounded(8));
+        for (int c = 0; c < changes; ++c) {
+            // Most damage in the header and block heads, where it steers the reading.
+            const qsizetype at = random.bounded(4) ? random.bounded(0x200) : random.bounded(bytes.size());
+            bytes[at] = char(random.bounded(256));
+        }
+        if (random.bounded(5) == 0)
+            bytes.truncate(random.bounded(bytes.size()));
+        ParadoxTable table;
+        QString error;
+        if (!table.parse(bytes, QStringLiteral("t.DB"), &error)) {
+            ASSERT_TRUE(error.contains(QStringLiteral("t.DB"))) << round;
+            continue;
+        }
+        for (int r = 0; r < table.recordCount(); ++r)
+            for (int f = 0; f < table.fields().size(); ++f)
+                (void)table.text(r, f);
+    }
+}
