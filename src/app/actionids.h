@@ -38,6 +38,7 @@ inline constexpr const char* BatchGenerate = "tools.batchGenerate";
 inline constexpr const char* Partition = "tools.partition";
 inline constexpr const char* DeployEmpty = "tools.deployEmpty";
 inline constexpr const char* Compare = "tools.compare";
+inline constexpr const char* GameDatabase = "tools.gameDatabase";
 // "&H.帮助"
 inline constexpr const char* HelpCustomize = "help.customize";
 // "网络工具"

@@ -5,6 +5,7 @@
 #include "app/comparecontroller.h"
 #include "app/deploycontroller.h"
 #include "app/editcommandscontroller.h"
+#include "app/gamedbcontroller.h"
 #include "app/findfilescontroller.h"
 #include "app/mainwindow.h"
 #include "app/networktoolscontroller.h"
@@ -40,7 +41,8 @@ Features installFeatures(MainWindow& window, AppServices& services)
         batch->dropTargets({target});
     });
     f.compare = compare;
-    f.versions->commonTree()->addExtraItem(18, QString::fromUtf8("版本对比"), [compare] { compare->openCompare(); });
+    f.versions->commonTree()->addShortcut(QString::fromUtf8("版本对比"), 28, [compare] { compare->openCompare(); },
+                                            /*needsVersion=*/false);
     f.account = new AccountController(window, services);
     VersionsController* versions = f.versions;
     auto* deploy = new DeployController(
@@ -52,5 +54,8 @@ Features installFeatures(MainWindow& window, AppServices& services)
     auto* store = new StoreOpener(window, services);
     QObject::connect(f.account, &AccountController::signedIn, store, &StoreOpener::open);
     f.scriptEditor = new ScriptEditorController(window, services, f.autocomplete->hintList());
+    auto* gameDb = new GameDbController(window, services);
+    // Beside "DB(数据库目录)", the folder the tables live in.
+    f.versions->commonTree()->addShortcut(QString::fromUtf8("游戏数据库"), 13, [gameDb] { gameDb->open(); });
     return f;
 }

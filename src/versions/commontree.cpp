@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <algorithm>
 
 namespace {
 
@@ -109,7 +110,7 @@ QTreeWidgetItem* CommonTree::itemAt(int index) const
 {
     int i = 0;
     for (QTreeWidgetItemIterator it(m_tree); *it; ++it, ++i) {
-        if (m_extras.contains(*it)) {
+        if (isShortcut(*it)) {
             --i;
             continue;
         }
@@ -123,11 +124,11 @@ int CommonTree::indexOf(const QTreeWidgetItem* item) const
 {
     if (!item)
         return -1;
-    if (m_extras.contains(item))
+    if (isShortcut(item))
         return -1;
     int i = 0;
     for (QTreeWidgetItemIterator it(m_tree); *it; ++it, ++i) {
-        if (m_extras.contains(*it)) {
+        if (isShortcut(*it)) {
             --i;
             continue;
         }
@@ -142,13 +143,16 @@ int CommonTree::itemCount() const
     int n = 0;
     for (QTreeWidgetItemIterator it(m_tree); *it; ++it)
         ++n;
-    return n - int(m_extras.size());
+    n -= int(m_shortcuts.size());
+    return n;
 }
 
 void CommonTree::activate(QTreeWidgetItem* item)
 {
-    if (const auto extra = m_extras.constFind(item); extra != m_extras.constEnd()) {
-        extra.value()();
+    const auto shortcut = std::find_if(m_shortcuts.cbegin(), m_shortcuts.cend(),
+                                       [item](const Shortcut& s) { return s.item == item; });
+    if (shortcut != m_shortcuts.cend() && !shortcut->needsVersion) {
+        shortcut->open();
         return;
     }
     const QString versionPath = m_hooks.versionPath ? m_hooks.versionPath() : QString();
@@ -160,6 +164,10 @@ void CommonTree::activate(QTreeWidgetItem* item)
             return;
         }
         OpenPathOrCreate(m_platform, versionPath);
+        return;
+    }
+    if (shortcut != m_shortcuts.cend()) {
+        shortcut->open();
         return;
     }
     const int index = indexOf(item);
@@ -236,14 +244,22 @@ void CommonTree::LoadOtherTools()
     }
 }
 
-void CommonTree::addExtraItem(int headingIndex, const QString& text, std::function<void()> action)
+void CommonTree::addShortcut(const QString& text, int after, std::function<void()> open,
+                             bool needsVersion)
 {
-    QTreeWidgetItem* heading = itemAt(headingIndex);
-    if (!heading)
+    QTreeWidgetItem* before = itemAt(after);
+    QTreeWidgetItem* parent = before ? before->parent() : nullptr;
+    if (!parent)
         return;
     auto* item = new QTreeWidgetItem(QStringList(text));
-    heading->addChild(item);
-    m_extras.insert(item, std::move(action));
+    parent->insertChild(parent->indexOfChild(before) + 1, item);
+    m_shortcuts.append({item, std::move(open), needsVersion});
+}
+
+bool CommonTree::isShortcut(const QTreeWidgetItem* item) const
+{
+    return std::any_of(m_shortcuts.cbegin(), m_shortcuts.cend(),
+                       [item](const Shortcut& s) { return s.item == item; });
 }
 
 #include "moc_commontree.cpp"

@@ -63,10 +63,12 @@ public:
     // Adds the website's tool packages (ids above 22) under "其他工具".
     void LoadOtherTools();
 
-    // A shortcut of another feature, last under the heading at `headingIndex`. It has no index
-    // of its own (itemAt, indexOf and itemCount pass over it), so the fixed items and the
-    // website's packages keep theirs; a double click runs `action`, whatever the version path.
-    void addExtraItem(int headingIndex, const QString& text, std::function<void()> action);
+    // Adds a shortcut of another feature right after the fixed item `after`; a double click
+    // hands it to `open`, after the same check of the version folder as the fixed items when
+    // `needsVersion`. Such items have no index and are not counted by itemCount(), so the fixed
+    // items and the website's packages keep their indexes.
+    void addShortcut(const QString& text, int after, std::function<void()> open,
+                     bool needsVersion = true);
 
 private:
     void populate();
@@ -74,5 +76,11 @@ private:
     QTreeWidget* m_tree;
     Platform& m_platform;
     Hooks m_hooks;
-    QHash<const QTreeWidgetItem*, std::function<void()>> m_extras;
+    struct Shortcut {
+        QTreeWidgetItem* item;
+        std::function<void()> open;
+        bool needsVersion;
+    };
+    QList<Shortcut> m_shortcuts;
+    bool isShortcut(const QTreeWidgetItem* item) const;
 };

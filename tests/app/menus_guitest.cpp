@@ -54,7 +54,8 @@ private slots:
              {{"单文字处理", "", SingleText}, {"双文字处理", "", DoubleText},
               {"分割脚本功能", "", SplitScript}, {"批量生成文件", "", BatchGenerate},
               {"快捷特效调取", "", Partition}, {"部署空服务端", "", DeployEmpty},
-              {"版本对比", "", Compare}}},
+              {"版本对比", "", Compare},
+              {"游戏数据库", "", GameDatabase}}},
             {"&H.帮助", {{"版本空端定制流程", "", HelpCustomize}}},
             {"网络工具", {{"网站服务器", "", WebServer}, {"FTP服务器", "", FtpServer}, {"FTP下载", "", FtpDownload}}},
             // The script tools come after the window's own menus; separators have no text.

@@ -7,8 +7,10 @@
 
 namespace {
 
-const QStringList kCommands = {"batch-update", "check", "copy-config", "deploy", "find", "hint", "ini",
-                               "newserver", "pinyin", "replace", "resolve", "skeleton", "unpack"};
+const QStringList kCommands = {"batch-update", "check",  "compare",   "copy-config", "db",
+                               "deploy",       "diff",   "find",      "hint",        "ini",
+                               "newserver",    "pinyin", "replace",   "resolve",     "skeleton",
+                               "unpack",       "world"};
 
 // The command lines of the help's list: "  NAME  what it does".
 QMap<QString, QString> listed(const QString& help)
