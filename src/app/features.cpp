@@ -13,6 +13,7 @@
 #include "app/textutilcontroller.h"
 #include "app/versionscontroller.h"
 #include "app/wordlibrarycontroller.h"
+#include "app/worldcontroller.h"
 #include "remote/helpertools.h"
 
 Features installFeatures(MainWindow& window, AppServices& services)
@@ -42,5 +43,9 @@ Features installFeatures(MainWindow& window, AppServices& services)
     auto* store = new StoreOpener(window, services);
     QObject::connect(f.account, &AccountController::signedIn, store, &StoreOpener::open);
     f.scriptEditor = new ScriptEditorController(window, services, f.autocomplete->hintList());
+    ScriptEditorController* scripts = f.scriptEditor;
+    f.world = new WorldController(window, [scripts](int line) { scripts->gotoLine(line); });
+    WorldController* world = f.world;
+    f.versions->openMapFile = [world](const QString& path) { return world->openMapFile(path); };
     return f;
 }

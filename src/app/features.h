@@ -12,6 +12,7 @@ class ScriptEditorController;
 class TextUtilController;
 class VersionsController;
 class WordLibraryController;
+class WorldController;
 
 // The controllers of one window; the window owns them.
 struct Features {
@@ -23,6 +24,7 @@ struct Features {
     VersionsController* versions = nullptr;
     AccountController* account = nullptr;
     ScriptEditorController* scriptEditor = nullptr;
+    WorldController* world = nullptr;
 };
 
 Features installFeatures(MainWindow& window, AppServices& services);
