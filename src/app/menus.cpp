@@ -42,7 +42,6 @@ const QList<MenuSpec>& menuBarSpec()
           {SplitScript, "分割脚本功能", ""}, {BatchGenerate, "批量生成文件", ""},
           {Partition, "快捷特效调取", ""}, {DeployEmpty, "部署空服务端", ""}}},
         {"&H.帮助", {{HelpCustomize, "版本空端定制流程", ""}}},
-        {"世界", {{WorldMaps, "地图", ""}}},
         {"网络工具",
          {{WebServer, "网站服务器", ""}, {FtpServer, "FTP服务器", ""}, {FtpDownload, "FTP下载", ""}}},
     };

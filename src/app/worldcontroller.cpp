@@ -8,12 +8,19 @@
 #include "editor/documentworkspace.h"
 
 #include <QAction>
+#include <QMenu>
+#include <QMenuBar>
 
 WorldController::WorldController(MainWindow& window, std::function<void(int line)> gotoLine)
     : QObject(&window), m_window(window), m_gotoLine(std::move(gotoLine))
 {
-    if (QAction* action = m_window.action(ActionId::WorldMaps))
-        connect(action, &QAction::triggered, this, &WorldController::open);
+    // After the window's own menus and the script tools, so their order stays as it is.
+    QMenu* menu = m_window.menuBar()->addMenu(QString::fromUtf8("世界"));
+    menu->setObjectName(QString::fromUtf8("世界"));
+    auto* maps = menu->addAction(QString::fromUtf8("地图"));
+    maps->setObjectName(QString::fromLatin1(ActionId::WorldMaps));
+    m_window.registerAction(maps);
+    connect(maps, &QAction::triggered, this, &WorldController::open);
 }
 
 MapWindow* WorldController::open()

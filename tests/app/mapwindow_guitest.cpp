@@ -5,6 +5,7 @@
 // With KORVANE_SHOT_DIR set, the window is saved there as PNG files to be looked at.
 #include "app/actionids.h"
 #include "app/mapwindow.h"
+#include "app/versionscontroller.h"
 #include "app/worldcontroller.h"
 #include "common/gbk.h"
 #include "common/u8.h"
@@ -86,6 +87,20 @@ private slots:
         maps = main->features().world->mapWindow();
         QVERIFY(maps);
         QVERIFY(QTest::qWaitForWindowExposed(maps));
+        waitForMap();
+    }
+
+    void mapFileFromTheVersionTreeShowsItsMap()
+    {
+        // The cells are read on a worker: the call returns before they are in.
+        QVERIFY(main->features().versions->openMapFile(fixture.version.path("Mir200/Map/3.MAP")));
+        QCOMPARE(maps->shownMap(), 1);
+        QVERIFY(maps->view()->loading());
+        waitForMap();
+        QCOMPARE(maps->view()->grid().width, 30);
+        QVERIFY(!main->features().versions->openMapFile(fixture.version.path("Mir200/Map/none.map")));
+        maps->mapList()->setCurrentItem(maps->mapList()->topLevelItem(0));
+        QCOMPARE(maps->shownMap(), 0);
         waitForMap();
     }
 
