@@ -251,9 +251,13 @@ void MapView::paintEvent(QPaintEvent* event)
             const QRectF area(m_origin + QPointF(m.cell.x() - m.range, m.cell.y() - m.range) * m_scale,
                               QSizeF(2 * m.range + 1, 2 * m.range + 1) * m_scale);
             if (area.intersects(event->rect())) {
+                // A range reaching past the map's edge covers only the map's cells.
+                p.save();
+                p.setClipRect(QRectF(m_origin, QSizeF(m_grid.width, m_grid.height) * m_scale));
                 p.setPen(QPen(colour, 1));
                 p.setBrush(QColor(colour.red(), colour.green(), colour.blue(), 40));
                 p.drawRect(area);
+                p.restore();
             }
         }
         if (!visible.contains(c))

@@ -240,6 +240,7 @@ bool MapWindow::showMap(int map)
                          .arg(def.line));
     if (QTreeWidgetItem* item = m_list->topLevelItem(map); item && m_list->currentItem() != item)
         m_list->setCurrentItem(item);
+    m_hover->clear();
     m_view->showMap(m_world.mapPaths.value(map));
     showFindings();
     return true;
@@ -452,6 +453,8 @@ bool MapWindow::applyMove(const MapMarker& marker, QPoint from, QPoint to)
             m_view->setMarkerCell(i, to);
     }
     m_hover->setText(u8("已移到 %1,%2：%3 第 %4 行").arg(to.x()).arg(to.y()).arg(marker.path).arg(marker.line));
+    // The findings may have changed with the place (a move onto a wall, or off it).
+    startCheck();
     return true;
 }
 

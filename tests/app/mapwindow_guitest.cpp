@@ -128,6 +128,12 @@ private slots:
         QVERIFY(maps->hoverLabel()->text().contains(u8("卫士")));
         move({31, 13}); // inside the spawn's range
         QVERIFY(maps->hoverLabel()->text().contains(u8("鸡 ×10")));
+        // The mask: a pixel a cell, walls, doors and open ground each in their colour.
+        const QImage& mask = maps->view()->mask();
+        QCOMPARE(mask.size(), QSize(40, 30));
+        const QRgb ground = mask.pixel(20, 5), wall = mask.pixel(10, 3), door = mask.pixel(12, 25);
+        QVERIFY(ground != wall && ground != door && wall != door);
+        QCOMPARE(mask.pixel(10, 20), ground); // the wall ends at y = 19
         shoot(maps, "map_hover");
     }
 
