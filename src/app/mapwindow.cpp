@@ -374,12 +374,13 @@ void MapWindow::markerClicked(int index, Qt::KeyboardModifiers modifiers)
         }
         m_back.append({m_map, m_view->cellAt(m_view->rect().center()), m_view->scale()});
         const QPoint cell = m.toCell;
-        showMap(target);
-        // The target's cells arrive from the worker; centre on the link's end once they do.
+        // The target's cells arrive from the worker; centre on the link's end once they do
+        // (connected first: a map without a file is "loaded" at once).
         connect(m_view, &MapView::mapLoaded, this, [this, cell] {
             m_view->setScale(std::max(m_view->scale(), 4.0), m_view->rect().center());
             m_view->centreOn(cell);
         }, Qt::SingleShotConnection);
+        showMap(target);
         return;
     }
     if (m_hooks.openAt)
@@ -391,11 +392,11 @@ bool MapWindow::goBack()
     if (m_back.isEmpty())
         return false;
     const Place place = m_back.takeLast();
-    showMap(place.map);
     connect(m_view, &MapView::mapLoaded, this, [this, place] {
         m_view->setScale(place.scale, m_view->rect().center());
         m_view->centreOn(place.centre);
     }, Qt::SingleShotConnection);
+    showMap(place.map);
     return true;
 }
 

@@ -74,7 +74,8 @@ private slots:
         writeBytes(fixture.version.path("Mir200/Map/0.map"),
                    mapfixture::make({.width = 40, .height = 30, .frontBlocked = wall, .doors = {{12, 25}}}));
         writeBytes(fixture.version.path("Mir200/Map/3.map"), mapfixture::make({.width = 30, .height = 25, .cellSize = 14}));
-        writeBytes(envir("MapInfo.txt"), gbk::lit("[0 比奇省 0] SAFE\r\n[3 盟重省 0] FIGHT\r\n0 5 25 -> 3 15 16\r\n"));
+        writeBytes(envir("MapInfo.txt"), gbk::lit("[0 比奇省 0] SAFE\r\n[3 盟重省 0] FIGHT\r\n[D9 无图 0]\r\n"
+                                            "0 5 25 -> 3 15 16\r\n0 1 28 -> D9 5 5\r\n"));
         writeBytes(envir("MonGen.txt"), kMonGen);
         writeBytes(envir("Npcs.txt"), gbk::lit(";NPC\r\n卫士 0 0 20 5 0 12\r\n"));
         writeBytes(envir("MerChant.txt"), QByteArray());
@@ -107,14 +108,19 @@ private slots:
     void listsMapsAndFiltersByPinyinInitials()
     {
         QTreeWidget* list = maps->mapList();
-        QCOMPARE(list->topLevelItemCount(), 2);
+        QCOMPARE(list->topLevelItemCount(), 3);
         QCOMPARE(list->topLevelItem(0)->text(1), u8("比奇省"));
         QCOMPARE(list->topLevelItem(0)->text(2), u8("40×30"));
-        for (const auto& [typed, shown0, shown1] : {std::tuple{"bqs", true, false}, std::tuple{"盟重", false, true},
-                                                    std::tuple{"3", false, true}, std::tuple{"", true, true}}) {
-            maps->filterBox()->setText(u8(typed));
-            QCOMPARE(!list->topLevelItem(0)->isHidden(), shown0);
-            QCOMPARE(!list->topLevelItem(1)->isHidden(), shown1);
+        QCOMPARE(list->topLevelItem(2)->text(2), u8("无地图文件"));
+        const struct {
+            const char* typed;
+            bool shown[3];
+        } cases[] = {{"bqs", {true, false, false}}, {"BQS", {true, false, false}}, {"盟重", {false, true, false}},
+                     {"3", {false, true, false}}, {"d9", {false, false, true}}, {"", {true, true, true}}};
+        for (const auto& c : cases) {
+            maps->filterBox()->setText(u8(c.typed));
+            for (int i = 0; i < 3; ++i)
+                QVERIFY2(list->topLevelItem(i)->isHidden() != c.shown[i], c.typed);
         }
     }
 
@@ -147,6 +153,12 @@ private slots:
             all += findings->item(i)->text() + '\n';
         QVERIFY2(all.contains(u8("Npcs.txt 第 2 行")), qPrintable(all));
         QVERIFY2(!all.contains(u8("MonGen.txt")), qPrintable(all));
+        // Activating a finding opens its line.
+        QListWidgetItem* npc = findings->findItems(u8("Npcs.txt 第 2 行"), Qt::MatchStartsWith).value(0);
+        QVERIFY(npc);
+        emit findings->itemActivated(npc);
+        QTRY_VERIFY(main->workspace()->currentPathText().endsWith(u8("Npcs.txt")));
+        main->workspace()->closeCurrent();
     }
 
     void clickOnAnNpcOpensItsLine()
@@ -172,6 +184,15 @@ private slots:
         QCOMPARE(maps->shownMap(), 0);
         waitForMap();
         QVERIFY(!maps->goBack()); // nothing further back
+
+        // A link into a map without a map file says so, and comes back the same way.
+        QTest::mouseClick(maps->view(), Qt::LeftButton, {}, at({1, 28}));
+        QCOMPARE(maps->shownMap(), 2);
+        QVERIFY(!maps->view()->problem().isEmpty());
+        QTest::keyClick(maps, Qt::Key_Left, Qt::AltModifier);
+        QCOMPARE(maps->shownMap(), 0);
+        waitForMap();
+        QCOMPARE(maps->view()->grid().width, 40);
     }
 
     void dragSpawnRewritesItsLineAndUndoPutsItBack()
