@@ -84,8 +84,9 @@ bool WorldController::editOpenDocument(const QString& path, int line, const MapW
     *ok = false;
     if (line < 1 || start < 0 || end < start)
         return true;
-    QByteArray utf8(end - start, '\0');
+    QByteArray utf8(end - start + 1, '\0'); // the range and Scintilla's closing zero
     e->SendScintilla(B::SCI_GETTEXTRANGE, start, end, utf8.data());
+    utf8.chop(1);
     // The document holds the file's text decoded; the line is edited as the file's bytes.
     const std::optional<QByteArray> moved = edit(gbk::encode(QString::fromUtf8(utf8)));
     if (!moved)
