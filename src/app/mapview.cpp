@@ -241,29 +241,32 @@ void MapView::paintEvent(QPaintEvent* event)
     p.setRenderHint(QPainter::Antialiasing);
     const double r = markerRadius();
     const QRectF visible = QRectF(event->rect()).adjusted(-r * 40, -r * 40, r * 40, r * 40);
-    for (int i = 0; i < m_markers.size(); ++i) {
-        const MapMarker& m = m_markers.at(i);
+    // Spawn areas first, all of them under every marker; a range reaching past the map's edge
+    // covers only the map's cells.
+    if (m_shown[MapMarker::Spawn]) {
+        const QColor colour = kMarkerColours[MapMarker::Spawn];
+        p.save();
+        p.setClipRect(QRectF(m_origin, QSizeF(m_grid.width, m_grid.height) * m_scale) & QRectF(event->rect()));
+        p.setPen(QPen(QColor(colour.red(), colour.green(), colour.blue(), 120), 1));
+        p.setBrush(QColor(colour.red(), colour.green(), colour.blue(), 14));
+        for (const MapMarker& m : m_markers) {
+            if (m.kind != MapMarker::Spawn || m.range <= 0)
+                continue;
+            const QRectF area(m_origin + QPointF(m.cell.x() - m.range, m.cell.y() - m.range) * m_scale,
+                              QSizeF(2 * m.range + 1, 2 * m.range + 1) * m_scale);
+            if (area.intersects(event->rect()))
+                p.drawRect(area);
+        }
+        p.restore();
+    }
+    for (const MapMarker& m : m_markers) {
         if (!m_shown[m.kind])
             continue;
         const QPointF c = cellCentre(m.cell);
-        const QColor colour = kMarkerColours[m.kind];
-        if (m.kind == MapMarker::Spawn && m.range > 0) {
-            const QRectF area(m_origin + QPointF(m.cell.x() - m.range, m.cell.y() - m.range) * m_scale,
-                              QSizeF(2 * m.range + 1, 2 * m.range + 1) * m_scale);
-            if (area.intersects(event->rect())) {
-                // A range reaching past the map's edge covers only the map's cells.
-                p.save();
-                p.setClipRect(QRectF(m_origin, QSizeF(m_grid.width, m_grid.height) * m_scale));
-                p.setPen(QPen(colour, 1));
-                p.setBrush(QColor(colour.red(), colour.green(), colour.blue(), 40));
-                p.drawRect(area);
-                p.restore();
-            }
-        }
         if (!visible.contains(c))
             continue;
         p.setPen(QPen(Qt::black, 1));
-        p.setBrush(colour);
+        p.setBrush(kMarkerColours[m.kind]);
         if (m.kind == MapMarker::Link)
             p.drawRect(QRectF(c - QPointF(r, r), QSizeF(2 * r, 2 * r)));
         else

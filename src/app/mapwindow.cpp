@@ -101,6 +101,9 @@ MapWindow::MapWindow(Platform& platform, Hooks hooks, QWidget* parent)
     m_hover = new QLabel(this);
     m_hover->setObjectName(u8("悬停信息"));
     m_hover->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A long text is cut at the window's edge instead of widening the window.
+    m_hover->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* bar = new QHBoxLayout;
     static const char* const kKindNames[MapMarker::KindCount] = {"NPC", "刷怪", "出生点", "守卫", "连接点"};
     for (int k = 0; k < MapMarker::KindCount; ++k) {
@@ -353,13 +356,18 @@ void MapWindow::showHover(QPoint cell)
         (flags & world::NoWalk) ? u8("不可行走") : u8("可行走"));
     if (flags & world::Door)
         text += u8("  门");
+    int inRange = 0;
     for (const MapMarker& m : m_view->markers()) {
-        const bool here = m.kind == MapMarker::Spawn
-                              ? qAbs(m.cell.x() - cell.x()) <= m.range && qAbs(m.cell.y() - cell.y()) <= m.range
-                              : m.cell == cell;
-        if (here && m_view->kindShown(m.kind))
+        if (!m_view->kindShown(m.kind))
+            continue;
+        if (m.cell == cell)
             text += u8("  |  ") + m.label;
+        else if (m.kind == MapMarker::Spawn && qAbs(m.cell.x() - cell.x()) <= m.range
+                 && qAbs(m.cell.y() - cell.y()) <= m.range)
+            ++inRange;
     }
+    if (inRange > 0)
+        text += u8("  |  在 %1 处刷怪范围内").arg(inRange);
     m_hover->setText(text);
 }
 

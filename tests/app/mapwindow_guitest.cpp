@@ -133,6 +133,8 @@ private slots:
         QTRY_VERIFY(maps->hoverLabel()->text().startsWith(u8("20,5  可行走")));
         QVERIFY(maps->hoverLabel()->text().contains(u8("卫士")));
         move({31, 13}); // inside the spawn's range
+        QVERIFY(maps->hoverLabel()->text().contains(u8("在 1 处刷怪范围内")));
+        move({30, 12});
         QVERIFY(maps->hoverLabel()->text().contains(u8("鸡 ×10")));
         // The mask: a pixel a cell, walls, doors and open ground each in their colour.
         const QImage& mask = maps->view()->mask();
