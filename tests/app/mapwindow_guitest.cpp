@@ -145,6 +145,35 @@ private slots:
         shoot(maps, "map_hover");
     }
 
+    void zoomStaysBetweenFitAndEightTimesAndTheMouseWheelZoomsAboutThePointer()
+    {
+        MapView* view = maps->view();
+        for (int i = 0; i < 6; ++i)
+            view->zoomOut();
+        QCOMPARE(view->scale(), view->minScale());
+        for (int i = 0; i < 6; ++i)
+            view->zoomIn();
+        QCOMPARE(view->scale(), MapView::kMaxScale);
+        // The cell under the pointer stays under it.
+        view->setScale(2, view->rect().center());
+        const QPointF pointer = view->cellCentre({20, 15});
+        QWheelEvent wheel(pointer, view->mapToGlobal(pointer), {}, {0, 120}, Qt::NoButton, {}, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view, &wheel);
+        QCOMPARE(view->scale(), 4.0);
+        QCOMPARE(view->cellAt(pointer), QPoint(20, 15));
+        // A drag on open ground pans a map bigger than the view.
+        const QSize size = view->size();
+        view->resize(200, 150);
+        view->setScale(8, view->rect().center());
+        const QPoint before = view->cellAt(view->rect().center());
+        QTest::mousePress(view, Qt::LeftButton, {}, at({15, 10}));
+        move({11, 10}, Qt::LeftButton);
+        QTest::mouseRelease(view, Qt::LeftButton, {}, at({11, 10}));
+        QCOMPARE(view->cellAt(view->rect().center()), before + QPoint(4, 0));
+        view->resize(size);
+        view->fitToView();
+    }
+
     void findingsOfTheShownMapAreListed()
     {
         QTRY_VERIFY(!maps->checkRunning());
