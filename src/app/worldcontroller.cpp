@@ -48,7 +48,14 @@ MapWindow* WorldController::open()
 
 bool WorldController::openMapFile(const QString& path)
 {
-    return open()->showMapFile(path);
+    const bool wasShown = m_mapWindow && m_mapWindow->isVisible();
+    MapWindow* maps = open();
+    if (maps->showMapFile(path))
+        return true;
+    // A map file no map of the list uses is not shown here; the window goes back as it was.
+    if (!wasShown)
+        maps->hide();
+    return false;
 }
 
 void WorldController::openAt(const QString& path, int line)
