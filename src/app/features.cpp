@@ -15,6 +15,7 @@
 #include "app/textutilcontroller.h"
 #include "app/versionscontroller.h"
 #include "app/wordlibrarycontroller.h"
+#include "app/worldcontroller.h"
 #include "remote/helpertools.h"
 #include "versions/commontree.h"
 
@@ -57,5 +58,9 @@ Features installFeatures(MainWindow& window, AppServices& services)
     auto* gameDb = new GameDbController(window, services);
     // Beside "DB(数据库目录)", the folder the tables live in.
     f.versions->commonTree()->addShortcut(QString::fromUtf8("游戏数据库"), 13, [gameDb] { gameDb->open(); });
+    ScriptEditorController* scripts = f.scriptEditor;
+    f.world = new WorldController(window, [scripts](int line) { scripts->gotoLine(line); });
+    WorldController* world = f.world;
+    f.versions->openMapFile = [world](const QString& path) { return world->openMapFile(path); };
     return f;
 }

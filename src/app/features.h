@@ -13,6 +13,7 @@ class ScriptEditorController;
 class TextUtilController;
 class VersionsController;
 class WordLibraryController;
+class WorldController;
 
 // The controllers of one window; the window owns them.
 struct Features {
@@ -25,6 +26,7 @@ struct Features {
     AccountController* account = nullptr;
     ScriptEditorController* scriptEditor = nullptr;
     CompareController* compare = nullptr;
+    WorldController* world = nullptr;
 };
 
 Features installFeatures(MainWindow& window, AppServices& services);

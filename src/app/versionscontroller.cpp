@@ -39,7 +39,11 @@ VersionsController::VersionsController(MainWindow& window, AppServices& services
     m_materialCombo = window.materialPathBox();
 
     VersionTree::Hooks versionHooks;
-    versionHooks.openInTab = [&window](const QString& path) { window.workspace()->OpenInTab(path); };
+    versionHooks.openInTab = [this, &window](const QString& path) {
+        if (openMapFile && path.endsWith(QLatin1String(".map"), Qt::CaseInsensitive) && openMapFile(path))
+            return;
+        window.workspace()->OpenInTab(path);
+    };
     versionHooks.showContextMenu = [&window](const QPoint& at) { window.versionTreePopup()->popup(at); };
     m_versionTree = new VersionTree(window.versionTree(), platform, versionHooks, this);
 

@@ -5,6 +5,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 class AppServices;
 class CommonTree;
 class MainWindow;
@@ -21,6 +23,10 @@ public:
     void takeVersionPath();
     // Puts `path` into "编辑_版本路径" and applies it (a newly deployed empty server).
     void useVersionPath(const QString& path);
+
+    // A map file double-clicked in the version tree goes here instead of a tab (when set and
+    // it takes the file).
+    std::function<bool(const QString& path)> openMapFile;
 
     VersionTree* versionTree() const { return m_versionTree; }
     CommonTree* commonTree() const { return m_commonTree; }

@@ -36,9 +36,9 @@ QByteArray Content(const QByteArray& line)
     return line.mid(begin, end - begin);
 }
 
-QList<QByteArray> Fields(const QByteArray& text, const char* separators)
+QList<Span> FieldSpans(const QByteArray& text, const char* separators)
 {
-    QList<QByteArray> fields;
+    QList<Span> spans;
     const qsizetype n = text.size();
     qsizetype i = 0;
     auto isSeparator = [separators](char c) { return c != '\0' && std::strchr(separators, c) != nullptr; };
@@ -50,7 +50,7 @@ QList<QByteArray> Fields(const QByteArray& text, const char* separators)
         if (text.at(i) == '"') {
             const qsizetype close = text.indexOf('"', i + 1);
             if (close > i) {
-                fields.append(text.mid(i + 1, close - i - 1));
+                spans.append({i + 1, close - i - 1});
                 i = close + 1;
                 continue;
             }
@@ -58,8 +58,16 @@ QList<QByteArray> Fields(const QByteArray& text, const char* separators)
         const qsizetype start = i;
         while (i < n && !isSeparator(text.at(i)))
             i += (static_cast<unsigned char>(text.at(i)) >= 0x80 && i + 1 < n) ? 2 : 1;
-        fields.append(text.mid(start, i - start));
+        spans.append({start, i - start});
     }
+    return spans;
+}
+
+QList<QByteArray> Fields(const QByteArray& text, const char* separators)
+{
+    QList<QByteArray> fields;
+    for (const Span& span : FieldSpans(text, separators))
+        fields.append(text.mid(span.start, span.length));
     return fields;
 }
 

@@ -20,6 +20,14 @@ QByteArray Content(const QByteArray& line);
 // NPC names may be written that way.
 QList<QByteArray> Fields(const QByteArray& text, const char* separators = " \t");
 
+// Where each field of Fields(text, separators) stands: its first byte and its length (inside
+// the quotes for a quoted field), so one field can be rewritten in place.
+struct Span {
+    qsizetype start = 0;
+    qsizetype length = 0;
+};
+QList<Span> FieldSpans(const QByteArray& text, const char* separators = " \t");
+
 // Where the ASCII byte `c` first stands on its own (not as the second byte of a two-byte
 // character) at or after `from`; -1 when it does not.
 qsizetype FindAscii(const QByteArray& text, char c, qsizetype from = 0);

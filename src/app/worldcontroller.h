@@ -1,0 +1,35 @@
+// WorldController: the menu "世界" with "地图", which opens the map window on the current
+// version, and the map window's ways into the editor: a line opened with the caret on it, and a
+// move made in the document of a file that is open in a tab (so its "*" and undo apply).
+#pragma once
+
+#include "app/mapwindow.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+class MainWindow;
+
+class WorldController : public QObject {
+    Q_OBJECT
+public:
+    // `gotoLine` puts the editor's caret on a 1-based line of the current document.
+    WorldController(MainWindow& window, std::function<void(int line)> gotoLine);
+
+    // Opens (or brings forward) the map window on the current version.
+    MapWindow* open();
+    // Opens the map window on the map whose .map file is `path`; false when no map uses it.
+    bool openMapFile(const QString& path);
+    MapWindow* mapWindow() const { return m_mapWindow; }
+
+private:
+    void openAt(const QString& path, int line);
+    bool editOpenDocument(const QString& path, int line, const MapWindow::LineEdit& edit, bool* ok);
+
+    MainWindow& m_window;
+    std::function<void(int)> m_gotoLine;
+    QPointer<MapWindow> m_mapWindow;
+    QString m_shownVersion;
+};
