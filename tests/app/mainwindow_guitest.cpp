@@ -417,7 +417,7 @@ private slots:
         QCOMPARE(documents->x(), bar1->width());
         leftTick->trigger();
         QVERIFY(leftTick->isChecked());
-        QCOMPARE(left->width(), 184); // not the 300 it had
+        QCOMPARE(left->width(), 300); // the width it had when it was hidden
 
         QAction* bottomTick = window->action(ActionId::ToggleBottom);
         bottomTick->trigger();
@@ -431,7 +431,7 @@ private slots:
         window->resize(window->width() + 100, window->height() + 50);
         QTRY_COMPARE(documents->width(), docWidth + 100);
         QCOMPARE(documents->height(), docHeight + 50);
-        QCOMPARE(left->width(), 184);
+        QCOMPARE(left->width(), 300);
         QCOMPARE(bottom->height(), 80);
     }
 

@@ -42,7 +42,7 @@ private slots:
              {{"N.新建", "Ctrl+N", New}, {"O.打开", "Ctrl+O", Open}, {"C.关闭", "", Close},
               {"S.保存", "Ctrl+S", Save}, {"A.另存为", "", SaveAs}, {"全部保存", "", SaveAll},
               {"全部关闭", "", CloseAll}}},
-            {"&F.编辑",
+            {"&E.编辑",
              {{"&X.剪切", "", Cut}, {"&C.复制", "", Copy}, {"&V.粘贴", "", Paste},
               {"&Z.撤销", "Ctrl+Z", Undo}, {"&R.重复", "Ctrl+R", Redo}}},
             {"&S.搜索",
