@@ -84,6 +84,7 @@ VersionsController::VersionsController(MainWindow& window, AppServices& services
         connect(edit, &QLineEdit::returnPressed, this, &VersionsController::applyTypedPath);
         edit->installEventFilter(this);
     }
+    m_versionCombo->installEventFilter(this); // the combo has the focus and hands it on
     connect(m_versionCombo, &QComboBox::textActivated, this, &VersionsController::applyTypedPath);
     // MaterialPath follows the box for this run; the key is never written back.
     connect(m_materialCombo, &QComboBox::editTextChanged, this,
@@ -134,7 +135,8 @@ void VersionsController::showCurrentPath()
 bool VersionsController::eventFilter(QObject* watched, QEvent* event)
 {
     // Opening the combo's own list takes the focus for a moment; that is not leaving the box.
-    if (event->type() == QEvent::FocusOut && m_versionCombo && watched == m_versionCombo->lineEdit()
+    if (event->type() == QEvent::FocusOut && m_versionCombo
+        && (watched == m_versionCombo || watched == m_versionCombo->lineEdit())
         && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
         showCurrentPath();
     return QObject::eventFilter(watched, event);

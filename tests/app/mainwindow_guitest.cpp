@@ -10,6 +10,7 @@
 #include "app/versionscontroller.h"
 #include "common/gbk.h"
 #include "common/u8.h"
+#include "editor/codeeditor.h"
 #include "editor/documentworkspace.h"
 #include "support/named.h"
 #include "support/scriptedplatform.h"
@@ -26,6 +27,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -296,6 +298,65 @@ private slots:
         m_platform.answers.enqueue(Platform::Answer::No);
         QVERIFY(window->close());
         QVERIFY(!window->isVisible());
+    }
+
+    // Saving everything on the way out: a save that fails keeps the window open and the work
+    // unsaved (marked), and the failed document is the one in front.
+    void quitWithAFailingSaveStaysOpenAndKeepsTheMark()
+    {
+        auto window = start();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        const QString good = m_dir->path() + u8("/good.txt");
+        const QString bad = m_dir->path() + u8("/bad.txt");
+        writeBytes(good, "good");
+        writeBytes(bad, "bad");
+        DocumentWorkspace* docs = window->workspace();
+        docs->OpenInTab(bad);
+        window->editor()->addTextUtf8("\xf0\x9f\x98\x80"); // an emoji: GBK cannot hold it
+        docs->OpenInTab(good);
+        window->editor()->addTextUtf8("!");
+        QVERIFY(docs->document(1).modified && docs->document(2).modified);
+
+        m_platform.answers << Platform::Answer::Yes << Platform::Answer::Yes; // close; save all
+        QVERIFY(!window->close());
+        QVERIFY(window->isVisible());
+        QVERIFY(docs->document(1).modified);
+        QCOMPARE(docs->currentNumber(), 1);
+        QCOMPARE(readBytes(bad), QByteArray("bad"));
+        QVERIFY(m_platform.messageTexts().last().contains(u8("GBK")));
+    }
+
+    // Tool windows open over the main window, wholly on the screen even when the main window
+    // stands at its edge, and open again where the user put them.
+    void toolWindowsOpenOverTheWindowAndOnTheScreen()
+    {
+        auto window = start();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        const QRect screen = window->screen()->availableGeometry();
+        window->move(screen.right() - 200, screen.bottom() - 150); // mostly off the screen
+        window->action(ActionId::Find)->trigger();
+        QWidget* find = window->findChild<QWidget*>(u8("查找…"));
+        QVERIFY(find && find->isVisible());
+        const QRect frame(find->pos(), find->size() + QSize(16, 40));
+        QVERIFY2(screen.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(frame.x())
+                     .arg(frame.y()).arg(frame.width()).arg(frame.height())));
+
+        window->move(screen.topLeft() + QPoint(40, 40));
+        const QPoint centre = window->frameGeometry().center();
+        window->action(ActionId::Replace)->trigger();
+        QWidget* replace = window->findChild<QWidget*>(u8("替换…"));
+        QVERIFY(replace && replace->isVisible());
+        QVERIFY(qAbs(replace->frameGeometry().center().x() - centre.x()) <= 20);
+
+        const QPoint put = screen.topLeft() + QPoint(300, 200);
+        replace->move(put);
+        replace->close();
+        QTRY_VERIFY(!window->findChild<QWidget*>(u8("替换…")));
+        window->action(ActionId::Replace)->trigger();
+        replace = window->findChild<QWidget*>(u8("替换…"));
+        QCOMPARE(replace->pos(), put);
     }
 
     void filesDroppedOnTheWindowOpenInTabs()

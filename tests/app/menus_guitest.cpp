@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -82,6 +83,18 @@ private slots:
         }
         QVERIFY(window.action(ToggleLeft)->isCheckable() && window.action(ToggleLeft)->isChecked());
         QVERIFY(window.action(ToggleBottom)->isCheckable() && window.action(ToggleBottom)->isChecked());
+
+        // Alt and a letter reaches one menu only.
+        QSet<QChar> keys;
+        for (QAction* menu : menus) {
+            const QString text = menu->text();
+            const qsizetype amp = text.indexOf(QLatin1Char('&'));
+            if (amp < 0 || amp + 1 >= text.size())
+                continue;
+            const QChar key = text.at(amp + 1).toUpper();
+            QVERIFY2(!keys.contains(key), qPrintable(text));
+            keys.insert(key);
+        }
     }
 
     void popupMenus()
