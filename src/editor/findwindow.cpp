@@ -50,8 +50,7 @@ FindWindow::FindWindow(const QStringList& history, QWidget* parent)
     grid->addLayout(buttons, 0, 3, 2, 1);
 
     connect(m_find, &QPushButton::clicked, this, &FindWindow::findRequested);
-    // Enter in the search box searches, as the window's one action.
-    connect(m_common.searchBox()->lineEdit(), &QLineEdit::returnPressed, m_find, &QPushButton::click);
+    m_common.searchOnEnter(m_find);
     connect(m_close, &QPushButton::clicked, this, &QWidget::close);
     setFixedSize(sizeHint());
 }
