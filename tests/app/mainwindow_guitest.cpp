@@ -342,6 +342,10 @@ private slots:
         const QRect frame(find->pos(), find->size() + QSize(16, 40));
         QVERIFY2(screen.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(frame.x())
                      .arg(frame.y()).arg(frame.width()).arg(frame.height())));
+        if (const QString shots = qEnvironmentVariable("KORVANE_SCREENSHOT_DIR"); !shots.isEmpty()) {
+            QTest::qWait(300);
+            window->screen()->grabWindow(0).save(shots + QStringLiteral("/tool-window-at-edge.png"));
+        }
 
         window->move(screen.topLeft() + QPoint(40, 40));
         const QPoint centre = window->frameGeometry().center();
