@@ -254,7 +254,7 @@ private slots:
             const int before = bar->tabAt(QPoint(x, y));
             if (before < 1 || before == last)
                 continue;
-            QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(x, y));
+            QTest::mouseClick(w->top.windowHandle(), Qt::LeftButton, {}, bar->mapTo(&w->top, QPoint(x, y)));
             const int after = bar->tabAt(QPoint(x, y));
             if (after >= 1 && after != before) {
                 aimedNumber = before;
@@ -265,7 +265,10 @@ private slots:
         w->tabs->setCurrentIndex(last);
         QTest::qWait(50);
         const QString aimed = w->ws->document(aimedNumber).title;
-        QTest::mouseDClick(bar, Qt::LeftButton, {}, at);
+        // As the system delivers it: press, release, then the second press as a double click.
+        // (The widget form of QTest::mouseDClick sends the double click alone, without the first
+        // press that selects the tab and scrolls the bar, which is why this went unseen.)
+        QTest::mouseDClick(w->top.windowHandle(), Qt::LeftButton, {}, bar->mapTo(&w->top, at));
         QCOMPARE(w->ws->count(), last - 1);
         for (int n = 1; n <= w->ws->count(); ++n)
             QVERIFY2(w->ws->document(n).title != aimed, qPrintable(aimed));
