@@ -591,10 +591,23 @@ bool DocumentWorkspace::confirmOverwrite(int number, const QString& target)
     const DiskStamp now = DiskStamp::of(target);
     if (!now.exists || now == m_docs.at(number - 1).stamp)
         return true;
-    return m_platform.message(text::changedOnDiskBeforeSave(shownPath(m_docs.at(number - 1))),
-                              Platform::defaultCaption(), Platform::Buttons::YesNo,
-                              Platform::Icon::Warning, dialogParent())
-           == Platform::Answer::Yes;
+    // The watch's own question waits until this one is answered.
+    m_asking = true;
+    const Platform::Answer answer =
+        m_platform.message(text::changedOnDiskBeforeSave(shownPath(m_docs.at(number - 1))),
+                           Platform::defaultCaption(), Platform::Buttons::YesNo,
+                           Platform::Icon::Warning, dialogParent());
+    m_asking = false;
+    checkAgainIfAsked();
+    return answer == Platform::Answer::Yes;
+}
+
+void DocumentWorkspace::checkAgainIfAsked()
+{
+    if (m_checkAgain && !m_asking) {
+        m_checkAgain = false;
+        m_watchDelay.start();
+    }
 }
 
 CodeEditor& DocumentWorkspace::viewOf(CodeEditor::DocHandle handle)
@@ -657,6 +670,8 @@ void DocumentWorkspace::checkOutsideChanges()
         m_checkAgain = true;
         return;
     }
+    // Reports that come while a question is open are looked at once it is answered.
+    const auto again = qScopeGuard([this] { checkAgainIfAsked(); });
     QList<CodeEditor::DocHandle> handles;
     for (const OpenDocument& doc : std::as_const(m_docs)) {
         if (!doc.untitled)
@@ -709,10 +724,6 @@ void DocumentWorkspace::checkOutsideChanges()
     if (marksChanged)
         writeCaptions();
     refreshWatches();
-    if (m_checkAgain) {
-        m_checkAgain = false;
-        m_watchDelay.start();
-    }
 }
 
 void DocumentWorkspace::refreshWatches()

@@ -136,6 +136,7 @@ private:
     bool saveEach(const QList<CodeEditor::DocHandle>& handles, bool stopAtFailure);
     // A file changed on disk since the document read it is written over only after asking.
     bool confirmOverwrite(int number, const QString& diskPath);
+    void checkAgainIfAsked();
     // Reads document `number`'s file again, dropping its text; false when it cannot be read.
     bool reload(int number);
     void refreshWatches();
