@@ -40,19 +40,58 @@ EditCommandsController::EditCommandsController(MainWindow& window)
                 &EditCommandsController::openJumpTarget);
 
     addBottomPaneButtons();
+    buildContextMenu();
+}
+
+void EditCommandsController::buildContextMenu()
+{
+    m_context = new QMenu(&m_window);
+    m_context->setObjectName(u8("编辑框右键菜单"));
+    CodeEditor* editor = m_window.editor();
+    auto add = [this](const char* text, const QKeySequence& keys, auto slot) {
+        auto* action = new QAction(u8(text), this); // not the menu's: clear() would delete it
+        action->setShortcut(keys);
+        action->setShortcutVisibleInContextMenu(true);
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+    m_undo = add("撤销", QKeySequence::Undo, [editor] { editor->undo(); });
+    m_redo = add("重做", QKeySequence::Redo, [editor] { editor->redo(); });
+    m_cut = add("剪切", QKeySequence::Cut, [editor] { editor->cut(); });
+    m_copy = add("复制", QKeySequence::Copy, [editor] { editor->copy(); });
+    m_paste = add("粘贴", QKeySequence::Paste, [editor] { editor->paste(); });
+    m_selectAll = add("全选", QKeySequence::SelectAll,
+                      [editor] { editor->SendScintilla(QsciScintillaBase::SCI_SELECTALL); });
 }
 
 void EditCommandsController::onEditorRightClick(const QPoint& globalPos)
 {
+    using B = QsciScintillaBase;
+    CodeEditor* editor = m_window.editor();
+    // The line the user clicked, not the caret's.
     const navigation::Jump jump = navigation::JumpFromEditorLine(
-        m_window.editor()->currentLineUtf8(), m_window.workspace()->currentTitle(),
-        m_window.state().versionPath);
-    if (jump.kind == navigation::JumpKind::None)
-        return;
-    m_jumpTarget = jump.spelling; // names what is created as the script spells it
-    QMenu* menu = jump.kind == navigation::JumpKind::Call ? m_window.callJumpMenu()
-                                                          : m_window.txtJumpMenu();
-    menu->popup(globalPos);
+        editor->lineUtf8At(editor->viewport()->mapFromGlobal(globalPos)),
+        m_window.workspace()->currentTitle(), m_window.state().versionPath);
+    m_context->clear();
+    if (jump.kind != navigation::JumpKind::None) {
+        m_jumpTarget = jump.spelling; // names what is created as the script spells it
+        QMenu* jumpMenu = jump.kind == navigation::JumpKind::Call ? m_window.callJumpMenu()
+                                                                  : m_window.txtJumpMenu();
+        m_context->addMenu(jumpMenu);
+        m_context->addSeparator();
+    }
+    const bool selected = editor->selectionStart() != editor->selectionEnd();
+    m_undo->setEnabled(editor->SendScintilla(B::SCI_CANUNDO) != 0);
+    m_redo->setEnabled(editor->SendScintilla(B::SCI_CANREDO) != 0);
+    m_cut->setEnabled(selected);
+    m_copy->setEnabled(selected);
+    m_paste->setEnabled(editor->SendScintilla(B::SCI_CANPASTE) != 0);
+    m_context->addActions({m_undo, m_redo});
+    m_context->addSeparator();
+    m_context->addActions({m_cut, m_copy, m_paste});
+    m_context->addSeparator();
+    m_context->addAction(m_selectAll);
+    m_context->popup(globalPos);
 }
 
 void EditCommandsController::openJumpTarget()

@@ -8,9 +8,12 @@
 #include <QObject>
 #include <QPoint>
 
+class QAction;
+
 class FindController;
 class MainWindow;
 class QLineEdit;
+class QMenu;
 
 class EditCommandsController : public QObject {
     Q_OBJECT
@@ -21,17 +24,27 @@ public:
     QByteArray jumpTarget() const { return m_jumpTarget; }
     FindController* findController() const { return m_find; }
 
-    // The right click in the editor: works out JumpTarget from the caret's line and pops up
-    // "跳转CALL文件" or "跳转TXT文件" at `globalPos`, or does nothing.
+    // The right click in the editor: works out JumpTarget from the clicked line and pops up the
+    // editor's menu at `globalPos`: "跳转CALL文件" or "跳转TXT文件" when the line refers to a
+    // file, then the edit commands.
     void onEditorRightClick(const QPoint& globalPos);
+    QMenu* contextMenu() const { return m_context; }
     // "打开此文档" of either popup.
     void openJumpTarget();
 
 private:
     void addBottomPaneButtons();
+    void buildContextMenu();
 
     MainWindow& m_window;
     FindController* m_find = nullptr;
     QLineEdit* m_colour = nullptr;
     QByteArray m_jumpTarget;
+    QMenu* m_context = nullptr;
+    QAction* m_undo = nullptr;
+    QAction* m_redo = nullptr;
+    QAction* m_cut = nullptr;
+    QAction* m_copy = nullptr;
+    QAction* m_paste = nullptr;
+    QAction* m_selectAll = nullptr;
 };

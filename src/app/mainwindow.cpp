@@ -9,6 +9,7 @@
 #include "app/splitterbar.h"
 #include "app/toolbar.h"
 #include "app/versionscontroller.h"
+#include "app/windowplacement.h"
 #include "common/gbk.h"
 #include "common/platform.h"
 #include "common/u8.h"
@@ -18,6 +19,7 @@
 
 #include <QAction>
 #include <QBoxLayout>
+#include <QChildEvent>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
@@ -36,6 +38,9 @@ namespace {
 
 const char* const kBottomPages[] = {"系统配置", "常用操作", "游戏命令", "手动开区", "复制游戏配置"};
 const char* const kLeftPages[] = {"常用操作", "版本目录", "脚本词库"};
+
+// How long a note stays in the status bar.
+constexpr int kNoteMs = 8000;
 
 // The bar thickness of "分隔条1" and "分隔条2".
 constexpr int kSplitterThickness = 4;
@@ -352,7 +357,7 @@ void MainWindow::wireActions()
     using namespace ActionId;
     auto on = [this](const char* id, auto slot) { connect(action(id), &QAction::triggered, this, slot); };
     on(ToggleLeft, [this] {
-        m_paneSizes.leftToggled();
+        m_paneSizes.leftToggled(action(ActionId::ToggleLeft)->isChecked());
         layoutPanes();
     });
     on(ToggleBottom, [this] {
@@ -391,6 +396,9 @@ void MainWindow::wireDocumentActions()
     on(Redo, [ed] { ed->redo(); });
 
     connect(docs, &DocumentWorkspace::windowCaptionChanged, this, &QWidget::setWindowTitle);
+    connect(docs, &DocumentWorkspace::note, this,
+            [this](const QString& text) { statusBar()->showMessage(text, kNoteMs); });
+    docs->setStartFolder([this] { return m_state.versionPath; });
     connect(docs, &DocumentWorkspace::tabContextMenuRequested, this,
             [this](const QPoint& at) { tabPopup()->popup(at); });
 }
@@ -452,6 +460,19 @@ void MainWindow::closeEvent(QCloseEvent* event)
     }
     emit closing();
     event->accept();
+}
+
+void MainWindow::childEvent(QChildEvent* event)
+{
+    QMainWindow::childEvent(event);
+    if (event->type() != QEvent::ChildAdded)
+        return;
+    auto* widget = qobject_cast<QWidget*>(event->child());
+    if (!widget)
+        return;
+    if (!m_placement)
+        m_placement = new WindowPlacement(this);
+    m_placement->watch(widget);
 }
 
 void MainWindow::layoutPanes()

@@ -31,6 +31,7 @@ class QTabWidget;
 class QTreeView;
 class QTreeWidget;
 class SplitterBar;
+class WindowPlacement;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -116,6 +117,8 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Windows of the main window (tool windows) are placed over it when they first show.
+    void childEvent(QChildEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -164,4 +167,5 @@ private:
     CodeEditor* m_editor = nullptr;
     DocumentWorkspace* m_workspace = nullptr;
     FileDropTarget* m_dropTarget = nullptr;
+    WindowPlacement* m_placement = nullptr;
 };

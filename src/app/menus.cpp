@@ -29,7 +29,7 @@ const QList<MenuSpec>& menuBarSpec()
          {{New, "N.新建", "Ctrl+N"}, {Open, "O.打开", "Ctrl+O"}, {Close, "C.关闭", ""},
           {Save, "S.保存", "Ctrl+S"}, {SaveAs, "A.另存为", ""}, {SaveAll, "全部保存", ""},
           {CloseAll, "全部关闭", ""}}},
-        {"&F.编辑",
+        {"&E.编辑",
          {{Cut, "&X.剪切", ""}, {Copy, "&C.复制", ""}, {Paste, "&V.粘贴", ""},
           {Undo, "&Z.撤销", "Ctrl+Z"}, {Redo, "&R.重复", "Ctrl+R"}}},
         {"&S.搜索",

@@ -61,7 +61,15 @@ void PaneSizes::dragBottomSplitter(int a, int b)
     }
 }
 
-void PaneSizes::leftToggled() { leftWidth = kLeftWidth; }
+void PaneSizes::leftToggled(bool ticked)
+{
+    if (!ticked) {
+        if (leftWidth > 0)
+            keptLeftWidth = leftWidth;
+    } else {
+        leftWidth = keptLeftWidth > 0 ? keptLeftWidth : kLeftWidth;
+    }
+}
 
 void PaneSizes::bottomToggled(bool ticked)
 {

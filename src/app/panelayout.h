@@ -51,13 +51,15 @@ struct PaneSizes {
 
     double leftWidth = kLeftWidth;
     double bottomHeight = kBottomHeight;
+    double keptLeftWidth = kLeftWidth;  // the width of the left pane while it is hidden
 
     // "分隔条1" dragged from a to b: wider without limit, narrower down to 184 at least.
     void dragLeftSplitter(int a, int b);
     // "分隔条2" dragged from a to b: downwards lower down to 72 at least, upwards higher.
     void dragBottomSplitter(int a, int b);
-    // After "左侧工具" was toggled: the width is 184 whether the pane shows or not.
-    void leftToggled();
+    // After "左侧工具" was toggled to `ticked`: hiding keeps the pane's width aside (the
+    // layout makes it 0), showing brings back the width the user had given it.
+    void leftToggled(bool ticked);
     // After "下面工具" was toggled to `ticked`: showing the pane brings back 80.
     void bottomToggled(bool ticked);
 };

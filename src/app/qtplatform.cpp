@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QSpacerItem>
 #include <QStandardPaths>
 #include <QTranslator>
@@ -92,6 +93,23 @@ Platform::Answer QtPlatform::message(const QString& text, const QString& caption
     case QMessageBox::Ok: return Answer::Ok;
     default: return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
     }
+}
+
+int QtPlatform::choose(const QString& text, const QStringList& choices, const QString& caption,
+                       QWidget* parent)
+{
+    QMessageBox box(parent ? parent : QApplication::activeWindow());
+    box.setWindowTitle(caption);
+    box.setText(text);
+    box.setIcon(QMessageBox::Question);
+    box.setWindowModality(Qt::ApplicationModal);
+    QList<QAbstractButton*> buttons;
+    for (const QString& choice : choices)
+        buttons.append(box.addButton(choice, QMessageBox::ActionRole));
+    if (!buttons.isEmpty())
+        box.setDefaultButton(qobject_cast<QPushButton*>(buttons.first()));
+    box.exec();
+    return int(buttons.indexOf(box.clickedButton()));
 }
 
 QString QtPlatform::qtFilter(const QString& windowsFilter)

@@ -15,6 +15,8 @@ public:
 
     Answer message(const QString& text, const QString& caption, Buttons buttons, Icon icon,
                    QWidget* parent) override;
+    int choose(const QString& text, const QStringList& choices, const QString& caption,
+               QWidget* parent) override;
     QString openFileName(const QString& caption, const QString& filter, const QString& initialPath,
                          QWidget* parent) override;
     QString saveFileName(const QString& caption, const QString& filter, const QString& initialPath,

@@ -448,6 +448,8 @@ SessionState ScriptEditorController::currentSession() const
     }
     state.colouringChosen = m_colouringChosen;
     state.scriptColouring = m_colouring->isEnabled();
+    if (const QAction* use = m_window.action(ActionId::UseLibrary))
+        state.wordLibraryOn = use->isChecked();
     return state;
 }
 
@@ -475,6 +477,9 @@ void ScriptEditorController::restoreSession(const SessionState& state)
         m_colouringAction->setChecked(state.scriptColouring);
         m_colouring->setEnabled(state.scriptColouring);
     }
+
+    if (QAction* use = m_window.action(ActionId::UseLibrary); use && state.wordLibraryOn && !use->isChecked())
+        use->trigger(); // loads the library as the first press does
 
     DocumentWorkspace* workspace = m_window.workspace();
     QStringList missing;

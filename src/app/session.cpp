@@ -52,6 +52,7 @@ SessionState LoadSession(const QString& path)
     const QString colouring = file.read(kEditor, QStringLiteral("mir2colouring"));
     state.colouringChosen = !colouring.isEmpty();
     state.scriptColouring = colouring == QLatin1String("1");
+    state.wordLibraryOn = file.read(kEditor, QStringLiteral("wordlibrary")) == QLatin1String("1");
     return state;
 }
 
@@ -83,6 +84,7 @@ bool SaveSession(const QString& path, const SessionState& state)
         file.remove(kDocuments, QStringLiteral("caret%1").arg(i));
     }
     put(kDocuments, QStringLiteral("current"), QString::number(state.currentDocument));
+    put(kEditor, QStringLiteral("wordlibrary"), state.wordLibraryOn ? QStringLiteral("1") : QStringLiteral("0"));
     if (state.colouringChosen)
         put(kEditor, QStringLiteral("mir2colouring"), state.scriptColouring ? QStringLiteral("1") : QStringLiteral("0"));
     return ok;

@@ -1,5 +1,6 @@
 // The session that comes back at the next start: the window's place and size, both splitter
-// positions, the open documents with their carets, the current tab and the colouring choice.
+// positions, the open documents with their carets, the current tab, the colouring choice and
+// whether autocomplete from the word library was on.
 // Kept in "session.ini" in the data folder, apart from config.dat.
 #pragma once
 
@@ -21,6 +22,7 @@ struct SessionState {
     int currentDocument = -1;  // index into documents
     bool scriptColouring = false;
     bool colouringChosen = false;  // false: the user never chose, the standard look stays
+    bool wordLibraryOn = false;    // "使用词库" was on: it is switched on again (the library loads)
 };
 
 // The session file of a data folder.

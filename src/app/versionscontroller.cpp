@@ -12,6 +12,8 @@
 #include "versions/versiontree.h"
 
 #include <QComboBox>
+#include <QFileInfo>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -79,6 +81,15 @@ VersionsController::VersionsController(MainWindow& window, AppServices& services
     QLineEdit* chosen = window.chosenPathBox();
     connect(addButton(window, "常用操作", 1, "打开自选路径"), &QPushButton::clicked, this,
             [open, chosen] { open(chosen->text()); });
+    // What the box shows is what the tools use: Enter applies a typed path, leaving the box
+    // without it puts the current path back.
+    m_versionCombo->setInsertPolicy(QComboBox::NoInsert);
+    if (QLineEdit* edit = m_versionCombo->lineEdit()) {
+        connect(edit, &QLineEdit::returnPressed, this, &VersionsController::applyTypedPath);
+        edit->installEventFilter(this);
+    }
+    m_versionCombo->installEventFilter(this); // the combo has the focus and hands it on
+    connect(m_versionCombo, &QComboBox::textActivated, this, &VersionsController::applyTypedPath);
     // MaterialPath follows the box for this run; the key is never written back.
     connect(m_materialCombo, &QComboBox::editTextChanged, this,
             [&state](const QString& text) { state.materialPath = text; });
@@ -98,6 +109,41 @@ void VersionsController::useVersionPath(const QString& path)
     if (m_versionCombo)
         m_versionCombo->setEditText(path);
     takeVersionPath();
+}
+
+void VersionsController::applyTypedPath()
+{
+    const QString typed = m_versionCombo->currentText().trimmed();
+    const QString current = m_services.state().versionPath;
+    if (typed.isEmpty() || typed == current) {
+        showCurrentPath();
+        return;
+    }
+    const QString found = paths::resolveExisting(typed);
+    if (found.isEmpty() || !QFileInfo(found).isDir()) {
+        showCurrentPath(); // before the box: the focus leaves the combo for it
+        m_services.platform().message(VersionTree::missingRootText(typed), Platform::defaultCaption(),
+                                      Platform::Buttons::Ok, Platform::Icon::Warning, &m_window);
+        return;
+    }
+    m_versionCombo->setEditText(found);
+    takeVersionPath();
+}
+
+void VersionsController::showCurrentPath()
+{
+    if (m_versionCombo->currentText() != m_services.state().versionPath)
+        m_versionCombo->setEditText(m_services.state().versionPath);
+}
+
+bool VersionsController::eventFilter(QObject* watched, QEvent* event)
+{
+    // Opening the combo's own list takes the focus for a moment; that is not leaving the box.
+    if (event->type() == QEvent::FocusOut && m_versionCombo
+        && (watched == m_versionCombo || watched == m_versionCombo->lineEdit())
+        && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+        showCurrentPath();
+    return QObject::eventFilter(watched, event);
 }
 
 void VersionsController::browse()

@@ -31,11 +31,20 @@ public:
     VersionTree* versionTree() const { return m_versionTree; }
     CommonTree* commonTree() const { return m_commonTree; }
 
+    // Enter in "编辑_版本路径" (and a pick from its list): the typed path, found as it is on
+    // disk, becomes the version path; a path that does not exist is refused with the tree's
+    // message and the box shows the current path again.
+    void applyTypedPath();
+
 signals:
     // "多区批量更新" in the common-operations tree.
     void batchUpdateRequested();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void showCurrentPath();
     void browse();
     void changeMaterialPath();
     // Script shortcuts open through navigation's open-or-create.

@@ -21,7 +21,13 @@ WordLibraryController::WordLibraryController(MainWindow& window, AppServices& se
     if (QAction* manage = window.action(ActionId::ManageLibrary))
         connect(manage, &QAction::triggered, this, &WordLibraryController::manageLibrary);
     if (QAction* admin = window.action(ActionId::WordAdmin))
-        connect(admin, &QAction::triggered, this, [this] { openAdministration(); });
+        connect(admin, &QAction::triggered, this, [this] {
+            // Nobody signed in: the window could only refuse every change.
+            if (signedInUid().isEmpty())
+                m_services.platform().message(QString::fromUtf8("管理词库需要管理员账号登录，请先用管理员账号登录后再打开词库管理。"));
+            else
+                openAdministration();
+        });
 
     m_model = new WordLibraryModel(services.wordLibrary(), this);
     QListView* list = window.wordList();

@@ -24,6 +24,23 @@ public:
                            Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
                            QWidget* parent = nullptr) = 0;
 
+    // A question whose buttons carry their own texts (`choices`, the first one the default).
+    // Returns the index of the chosen button, or -1 when the box was closed without a choice.
+    // Without a box of its own a platform asks the Yes/No(/Cancel) box: Yes is the first
+    // choice, No the second, Cancel the third.
+    virtual int choose(const QString& text, const QStringList& choices,
+                       const QString& caption = defaultCaption(), QWidget* parent = nullptr)
+    {
+        const Buttons buttons = choices.size() >= 3 ? Buttons::YesNoCancel : Buttons::YesNo;
+        switch (message(text, caption, buttons, Icon::Question, parent)) {
+        case Answer::Yes: return 0;
+        case Answer::No: return 1;
+        case Answer::Cancel: return choices.size() >= 3 ? 2 : -1;
+        case Answer::Ok: break;
+        }
+        return -1;
+    }
+
     // File dialogs. `filter` is written the Windows way: "文档(*.txt)|*.txt|所有文件|*.*".
     // An empty result means the user cancelled.
     virtual QString openFileName(const QString& caption, const QString& filter,

@@ -8,7 +8,9 @@
 
 #include <QAction>
 #include <QKeyEvent>
+#include <QEvent>
 #include <QRect>
+#include <QTabWidget>
 
 namespace {
 
@@ -32,6 +34,23 @@ Autocomplete::Autocomplete(CodeEditor* editor, DocumentWorkspace* workspace, Hin
     connect(m_list, &HintList::takeRequested, this, &Autocomplete::takeFromList);
     connect(m_list, &HintList::focusReturnRequested, this, [this] { m_editor->setFocus(); });
     connect(m_list, &QAbstractItemView::doubleClicked, this, &Autocomplete::takeFromList);
+    if (workspace)
+        connect(workspace->tabs(), &QTabWidget::currentChanged, this, &Autocomplete::hideList);
+    m_window = m_editor->window();
+    m_window->installEventFilter(this);
+}
+
+bool Autocomplete::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_window && event->type() == QEvent::WindowDeactivate)
+        hideList();
+    return QObject::eventFilter(watched, event);
+}
+
+void Autocomplete::hideList()
+{
+    m_list->hide();
+    m_listDocument = nullptr;
 }
 
 void Autocomplete::onCharacterAdded()
@@ -54,9 +73,12 @@ void Autocomplete::onCharacterAdded()
     // A list that is showing already stays where it is, so it does not jump while typing.
     if (m_list->isHidden())
         m_list->move(keptInside(placementFor(m_editor->caretPoint()), m_editor->caretPoint()));
-    m_list->setCurrentRow(0);
+    m_listDocument = m_editor->document();
     m_list->show();
     m_list->raise();
+    // Made current once the list shows, so whatever follows the current candidate (its
+    // explanation) sees a visible list.
+    m_list->setCurrentRow(0);
 }
 
 bool Autocomplete::onEditorKey(QKeyEvent* event)
@@ -82,6 +104,11 @@ void Autocomplete::onEditorLeftButton()
 
 bool Autocomplete::takeCandidate()
 {
+    // Never into another document than the one the list was offered for.
+    if (m_list->isHidden() || (m_listDocument && m_editor->document() != m_listDocument)) {
+        hideList();
+        return false;
+    }
     const int row = m_list->currentRow();
     const QByteArray word = row >= 0 ? m_list->entry(row).word : QByteArray();
     if (word.isEmpty()) {

@@ -52,7 +52,13 @@ public:
     bool takeCandidate();
     void takeFromList();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // The list belongs to the document it was shown for: it goes whenever that document stops
+    // being the one in front (another tab, the tab closed) or the window stops being active.
+    void hideList();
     QPoint placementFor(const QPoint& caret) const;
     QPoint keptInside(QPoint at, const QPoint& caret) const;
     void applySwitchLook();
@@ -63,6 +69,8 @@ private:
     Placement m_placement;
     FirstPressLoader m_firstPressLoader;
     QPointer<QAction> m_switch;
+    QPointer<QWidget> m_window;                 // watched for losing the focus
+    void* m_listDocument = nullptr;             // the document the list was shown for
     bool m_off = false;
     bool m_dimmed = true;
     bool m_loaded = false;

@@ -119,6 +119,7 @@ void CodeEditor::setDocument(DocHandle doc)
 {
     SendScintilla(SCI_SETDOCPOINTER, 0, doc);
     applyDocumentSettings();
+    emit documentShown();
 }
 
 void CodeEditor::releaseDocument(DocHandle doc)
@@ -287,6 +288,20 @@ QByteArray CodeEditor::currentLineUtf8() const
     SendScintilla(SCI_GETCURLINE, static_cast<unsigned long>(len + 1), buf.data());
     buf.resize(qstrnlen(buf.constData(), buf.size()));
     return buf;
+}
+
+QByteArray CodeEditor::lineUtf8At(const QPoint& viewportPoint) const
+{
+    if (!viewport()->rect().contains(viewportPoint))
+        return currentLineUtf8();
+    const long pos = SendScintilla(SCI_POSITIONFROMPOINT, static_cast<unsigned long>(viewportPoint.x()),
+                                   long(viewportPoint.y()));
+    const long line = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(qMax(0L, pos)));
+    const long start = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    const long end = line + 1 < SendScintilla(SCI_GETLINECOUNT)
+                         ? SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line + 1))
+                         : length();
+    return textRangeUtf8(start, end);
 }
 
 QByteArray CodeEditor::selectedTextUtf8() const

@@ -59,6 +59,9 @@ public:
     QByteArrayView textViewUtf8() const;
     QByteArray textRangeUtf8(long start, long end) const;  // SCI_GETTEXTRANGE, clamped
     QByteArray currentLineUtf8() const;      // SCI_GETCURLINE
+    // The line under `viewportPoint` (the editor's viewport coordinates), with its line end, as
+    // SCI_GETCURLINE gives the caret's; the caret's line when the point is outside the text.
+    QByteArray lineUtf8At(const QPoint& viewportPoint) const;
     QByteArray selectedTextUtf8() const;     // SCI_GETSELTEXT, empty when nothing is selected
     void replaceSelectionUtf8(const QByteArray& utf8);  // SCI_REPLACESEL
     void addTextUtf8(const QByteArray& utf8);
@@ -125,6 +128,8 @@ signals:
     // The shown document left its save point (true) or came back to it (false).
     void savePointChanged(bool modified);
     void leftButtonPressed();
+    // The editor shows another document now (setDocument).
+    void documentShown();
     void rightButtonPressed(const QPoint& globalPos);
 
 protected:

@@ -5,7 +5,11 @@
 #include "common/u8.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QMouseEvent>
+#include <QSet>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QTabBar>
@@ -47,6 +51,31 @@ QString unencodable(const QString& path, const QList<int>& lines, const QString&
     return u8("文件“%1”第 %2 行含有 GBK 编码无法保存的字符“%3”，文件没有保存。请删除或替换该字符后再保存。")
         .arg(path, numbers.join(u8("、")), character);
 }
+
+QString changedOnDiskBeforeSave(const QString& path)
+{
+    return u8("文件“%1”在载入后已被其他程序修改。保存会覆盖磁盘上的新内容，是否仍然保存？").arg(path);
+}
+
+QString changedOnDiskWhileModified(const QString& path)
+{
+    return u8("文件“%1”已被其他程序修改，而这里的内容也有未保存的修改。\n"
+              "要载入磁盘上的新内容（放弃这里的修改），还是保留这里的内容？")
+        .arg(path);
+}
+const char* const kReload = "重新载入";
+const char* const kKeepMine = "保留我的修改";
+
+QString reloaded(const QString& path)
+{
+    return u8("文件“%1”已被其他程序修改，已重新载入。").arg(path);
+}
+
+QString goneFromDisk(const QString& path)
+{
+    return u8("文件“%1”已在磁盘上被删除或移走，内容仍在编辑框中，保存会重新写出它。").arg(path);
+}
+const char* const kGoneMark = "（已删除）";
 
 QString openedCutAtNul(const QString& path)
 {
@@ -114,12 +143,17 @@ DocumentWorkspace::DocumentWorkspace(QTabWidget* tabs, CodeEditor* editor, Platf
     connect(m_editor, &CodeEditor::charAdded, this, &DocumentWorkspace::characterTyped);
     connect(m_editor, &CodeEditor::savePointChanged, this, &DocumentWorkspace::onSavePoint);
     connect(m_tabs, &QTabWidget::currentChanged, this, &DocumentWorkspace::onCurrentChanged);
-    // The tab under the pointer, not the current one: selecting a tab may scroll the bar
-    // between the two clicks.
-    connect(m_tabs, &QTabWidget::tabBarDoubleClicked, this, &DocumentWorkspace::closeTabAsking);
+    connect(m_tabs, &QTabWidget::tabBarDoubleClicked, this, &DocumentWorkspace::onTabDoubleClicked);
     m_tabs->setTabsClosable(true);
     connect(m_tabs, &QTabWidget::tabCloseRequested, this, &DocumentWorkspace::closeTabAsking);
     QTabBar* bar = m_tabs->tabBar();
+    bar->installEventFilter(this);
+    m_watcher = new QFileSystemWatcher(this);
+    m_watchDelay.setSingleShot(true);
+    m_watchDelay.setInterval(kWatchDelayMs);
+    connect(m_watcher, &QFileSystemWatcher::fileChanged, this, [this] { m_watchDelay.start(); });
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, [this] { m_watchDelay.start(); });
+    connect(&m_watchDelay, &QTimer::timeout, this, &DocumentWorkspace::checkOutsideChanges);
     bar->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(bar, &QWidget::customContextMenuRequested, this,
             [this, bar](const QPoint& pos) { emit tabContextMenuRequested(bar->mapToGlobal(pos)); });
@@ -127,6 +161,7 @@ DocumentWorkspace::DocumentWorkspace(QTabWidget* tabs, CodeEditor* editor, Platf
 
 DocumentWorkspace::~DocumentWorkspace()
 {
+    m_spare.reset();
     // An editor destroyed first has released what was left already.
     if (m_editorAlive) {
         for (const OpenDocument& doc : std::as_const(m_docs))
@@ -200,11 +235,16 @@ void DocumentWorkspace::OpenInTab(const QString& path)
     documentio::ReadReport read;
     if (!doc.untitled) {
         Q_ASSERT(m_editor->document() == doc.handle);
-        read = loadInto(paths::native(path), !large);
+        // Taken before reading: a change made while the file is read shows as a change later.
+        const DiskStamp stamp = DiskStamp::of(paths::native(path));
+        read = loadInto(*m_editor, paths::native(path), !large);
         // The caret ends after the text, as if the text had been added at it.
         m_editor->gotoPos(m_editor->length());
-        if (const int n = numberOf(doc.handle))
+        if (const int n = numberOf(doc.handle)) {
             m_docs[n - 1].truncatedAtNul = read.heldNul;
+            m_docs[n - 1].stamp = stamp;
+        }
+        refreshWatches();
     }
     m_editor->setEolMode(eolModeFor(read.lineEnd));
 
@@ -216,10 +256,13 @@ void DocumentWorkspace::OpenInTab(const QString& path)
         tell(text::openedCutAtNul(shownPath(doc)));
 }
 
-documentio::ReadReport DocumentWorkspace::loadInto(const QString& nativePath, bool undoable)
+documentio::ReadReport DocumentWorkspace::loadInto(CodeEditor& view, const QString& nativePath,
+                                                  bool undoable)
 {
     const QScopedValueRollback<bool> loading(m_loading, true);
-    CodeEditor::TextLoad load(*m_editor, undoable);
+    CodeEditor::TextLoad load(view, undoable);
+    if (view.length() > 0)
+        view.clearAll(); // a reload: the text the file had before goes, not undoably
     const documentio::ReadReport read = documentio::ReadUtf8(
         nativePath, {[&load](qsizetype bytes) { load.reserve(bytes); },
                      [&load](const char* utf8, qsizetype size) { load.append(utf8, size); }});
@@ -250,8 +293,10 @@ void DocumentWorkspace::CloseTab(int number)
         m_editor->releaseDocument(doc.handle);
     }
     --m_closeDepth;
-    if (m_closeDepth == 0)
+    if (m_closeDepth == 0) {
+        refreshWatches();
         RefreshCaptions();
+    }
 }
 
 void DocumentWorkspace::RefreshCaptions()
@@ -270,7 +315,8 @@ void DocumentWorkspace::writeCaptions()
 {
     for (int n = 1; n <= count(); ++n) {
         const OpenDocument& doc = m_docs.at(n - 1);
-        m_tabs->setTabText(n, tabText(doc.title + (doc.modified ? u8("*") : QString())));
+        m_tabs->setTabText(n, tabText(doc.title + (doc.modified ? u8("*") : QString())
+                                      + (doc.goneFromDisk ? u8(text::kGoneMark) : QString())));
         m_tabs->setTabToolTip(n, shownPath(doc));
     }
     emit windowCaptionChanged(windowCaption());
@@ -387,8 +433,16 @@ void DocumentWorkspace::newDocument() { OpenInTab(QString()); }
 
 void DocumentWorkspace::open()
 {
+    // The dialog starts in the current document's folder, else in the version.
+    QString start;
+    if (const int n = currentNumber(); n && !m_docs.at(n - 1).untitled)
+        start = QFileInfo(diskPath(m_docs.at(n - 1).pathText)).absolutePath();
+    if ((start.isEmpty() || !QFileInfo(start).isDir()) && m_startFolder)
+        start = paths::resolveExisting(m_startFolder());
+    if (!QFileInfo(start).isDir())
+        start.clear();
     const QString path =
-        m_platform.openFileName(QString(), u8(text::kFilter), QString(), dialogParent());
+        m_platform.openFileName(QString(), u8(text::kFilter), start, dialogParent());
     if (!path.isEmpty())
         OpenInTab(path);
 }
@@ -398,20 +452,8 @@ bool DocumentWorkspace::save()
     const int n = currentNumber();
     if (n == 0)
         return false;
-    const OpenDocument doc = m_docs.at(n - 1);
-
-    if (!doc.untitled) {
-        if (doc.truncatedAtNul) {
-            tell(text::refusedCutAtNul(shownPath(doc)));
-            return false;
-        }
-        if (!writeDocument(diskPath(doc.pathText), shownPath(doc)))
-            return false;
-        m_editor->setSavePoint();
-        m_docs[n - 1].modified = false;
-        RefreshCaptions();
-        return true;
-    }
+    if (!m_docs.at(n - 1).untitled)
+        return saveDocument(n);
 
     const QString chosen = m_platform.saveFileName(QString(), u8(text::kFilter),
                                                    u8(text::kSaveName), dialogParent());
@@ -419,7 +461,7 @@ bool DocumentWorkspace::save()
         RefreshCaptions();
         return false;
     }
-    if (!writeDocument(chosen, chosen))
+    if (!writeDocument(*m_editor, chosen, chosen))
         return false;
     m_editor->setSavePoint();
     m_docs[n - 1].modified = false;
@@ -437,12 +479,11 @@ void DocumentWorkspace::saveAs()
     if (n == 0)
         return;
     const OpenDocument doc = m_docs.at(n - 1);
-    // The dialog starts in the folder of the file being saved under another name.
+    // The dialog proposes the document's own name, in its folder.
     QString start = u8(text::kSaveName);
     if (!doc.untitled) {
         const QString folder = QFileInfo(diskPath(doc.pathText)).absolutePath();
-        if (QFileInfo(folder).isDir())
-            start = QDir(folder).filePath(start);
+        start = QFileInfo(folder).isDir() ? QDir(folder).filePath(doc.title) : doc.title;
     }
     const QString chosen =
         m_platform.saveFileName(QString(), u8(text::kFilter), start, dialogParent());
@@ -452,7 +493,7 @@ void DocumentWorkspace::saveAs()
         tell(text::refusedCutAtNul(shownPath(doc)));
         return;
     }
-    if (!writeDocument(chosen, chosen))
+    if (!writeDocument(*m_editor, chosen, chosen))
         return;
     OpenInTab(chosen);
 }
@@ -476,19 +517,273 @@ void DocumentWorkspace::closeTabAsking(int number)
 
 void DocumentWorkspace::saveAll()
 {
-    // Followed by handle: saving an untitled document moves the tabs after it.
     QList<CodeEditor::DocHandle> pending;
     for (const OpenDocument& doc : m_docs) {
         if (doc.modified)
             pending << doc.handle;
     }
-    for (CodeEditor::DocHandle handle : pending) {
+    const int current = currentNumber();
+    const CodeEditor::DocHandle shown = current ? m_docs.at(current - 1).handle : nullptr;
+    saveEach(pending, false);
+    // The user stays where they were (a saved untitled document is replaced by its file's tab).
+    if (const int n = numberOf(shown))
+        m_tabs->setCurrentIndex(n);
+}
+
+bool DocumentWorkspace::saveEach(const QList<CodeEditor::DocHandle>& handles, bool stopAtFailure)
+{
+    // Followed by handle: saving an untitled document moves the tabs after it.
+    bool all = true;
+    for (CodeEditor::DocHandle handle : handles) {
         const int n = numberOf(handle);
         if (n == 0 || !m_docs.at(n - 1).modified)
             continue;
-        m_tabs->setCurrentIndex(n);
-        save();
+        bool saved = false;
+        if (m_docs.at(n - 1).untitled) {
+            m_tabs->setCurrentIndex(n); // the dialog asks for a name: the user sees for what
+            saved = save();
+        } else {
+            saved = saveDocument(n);
+        }
+        if (!saved) {
+            all = false;
+            if (stopAtFailure) {
+                if (const int failed = numberOf(handle))
+                    m_tabs->setCurrentIndex(failed);
+                return false;
+            }
+        }
     }
+    return all;
+}
+
+bool DocumentWorkspace::saveDocument(int number)
+{
+    const OpenDocument doc = m_docs.at(number - 1);
+    if (doc.truncatedAtNul) {
+        tell(text::refusedCutAtNul(shownPath(doc)));
+        return false;
+    }
+    const QString target = diskPath(doc.pathText);
+    if (!confirmOverwrite(number, target))
+        return false;
+    CodeEditor& view = viewOf(doc.handle);
+    const bool written = writeDocument(view, target, shownPath(doc));
+    if (written)
+        view.setSavePoint();
+    releaseSpare();
+    const int n = numberOf(doc.handle);
+    if (!written || n == 0)
+        return false;
+    OpenDocument& saved = m_docs[n - 1];
+    saved.modified = false;
+    // Our own write: the watcher's report of it finds the file as recorded here.
+    saved.stamp = DiskStamp::of(target);
+    saved.declined = DiskStamp();
+    saved.goneFromDisk = false;
+    refreshWatches();
+    RefreshCaptions();
+    return true;
+}
+
+bool DocumentWorkspace::confirmOverwrite(int number, const QString& target)
+{
+    const DiskStamp now = DiskStamp::of(target);
+    if (!now.exists || now == m_docs.at(number - 1).stamp)
+        return true;
+    // The watch's own question waits until this one is answered.
+    m_asking = true;
+    const Platform::Answer answer =
+        m_platform.message(text::changedOnDiskBeforeSave(shownPath(m_docs.at(number - 1))),
+                           Platform::defaultCaption(), Platform::Buttons::YesNo,
+                           Platform::Icon::Warning, dialogParent());
+    m_asking = false;
+    checkAgainIfAsked();
+    return answer == Platform::Answer::Yes;
+}
+
+void DocumentWorkspace::checkAgainIfAsked()
+{
+    if (m_checkAgain && !m_asking) {
+        m_checkAgain = false;
+        m_watchDelay.start();
+    }
+}
+
+CodeEditor& DocumentWorkspace::viewOf(CodeEditor::DocHandle handle)
+{
+    if (m_editor->document() == handle)
+        return *m_editor;
+    if (!m_spare) {
+        m_spare = std::make_unique<CodeEditor>();
+        m_spare->setObjectName(QStringLiteral("documentAccess"));
+    }
+    m_spare->setDocument(handle);
+    return *m_spare;
+}
+
+void DocumentWorkspace::releaseSpare()
+{
+    // Its hold on a document would keep a closed one alive.
+    if (m_spare)
+        m_spare->setDocument(nullptr);
+}
+
+bool DocumentWorkspace::reload(int number)
+{
+    const OpenDocument doc = m_docs.at(number - 1);
+    const QString path = diskPath(doc.pathText);
+    // A file that cannot be read now keeps the text it had.
+    if (QFile file(path); !file.open(QIODevice::ReadOnly))
+        return false;
+    const DiskStamp stamp = DiskStamp::of(path);
+    CodeEditor& view = viewOf(doc.handle);
+    const bool shown = &view == m_editor;
+    const long caret = view.currentPos();
+    const long firstLine = view.SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
+    const documentio::ReadReport read = loadInto(view, path, false);
+    view.setSavePoint();
+    view.setEolMode(eolModeFor(read.lineEnd));
+    if (shown) {
+        view.gotoPos(qMin(caret, view.length()));
+        view.SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, firstLine);
+    }
+    const long length = view.length();
+    releaseSpare();
+    const int n = numberOf(doc.handle);
+    if (n == 0)
+        return false;
+    OpenDocument& again = m_docs[n - 1];
+    again.modified = false;
+    again.stamp = stamp;
+    again.declined = DiskStamp();
+    again.goneFromDisk = false;
+    again.truncatedAtNul = read.heldNul;
+    again.caret = qMin(again.caret, length);
+    writeCaptions();
+    return read.readable;
+}
+
+void DocumentWorkspace::checkOutsideChanges()
+{
+    if (m_asking) {
+        m_checkAgain = true;
+        return;
+    }
+    // Reports that come while a question is open are looked at once it is answered.
+    const auto again = qScopeGuard([this] { checkAgainIfAsked(); });
+    QList<CodeEditor::DocHandle> handles;
+    for (const OpenDocument& doc : std::as_const(m_docs)) {
+        if (!doc.untitled)
+            handles << doc.handle;
+    }
+    bool marksChanged = false;
+    for (CodeEditor::DocHandle handle : handles) {
+        int n = numberOf(handle);
+        if (n == 0)
+            continue;
+        const QString path = diskPath(m_docs.at(n - 1).pathText);
+        const DiskStamp now = DiskStamp::of(path);
+        OpenDocument& doc = m_docs[n - 1];
+        const QString shown = shownPath(doc);
+        if (!now.exists) {
+            if (doc.stamp.exists && !doc.goneFromDisk) {
+                doc.goneFromDisk = true;
+                marksChanged = true;
+                emit note(text::goneFromDisk(shown));
+            }
+            continue;
+        }
+        if (doc.goneFromDisk) {
+            doc.goneFromDisk = false;
+            marksChanged = true;
+        }
+        if (now == doc.stamp || now == doc.declined)
+            continue;
+        if (!doc.modified) {
+            if (reload(n))
+                emit note(text::reloaded(shown));
+            continue;
+        }
+        m_asking = true;
+        const int choice = m_platform.choose(text::changedOnDiskWhileModified(shown),
+                                             {u8(text::kReload), u8(text::kKeepMine)},
+                                             Platform::defaultCaption(), dialogParent());
+        m_asking = false;
+        n = numberOf(handle); // the question let other events run
+        if (n == 0)
+            continue;
+        if (choice == 0) {
+            if (reload(n))
+                emit note(text::reloaded(shown));
+        } else {
+            // Kept: not asked again for this change; saving over it still asks.
+            m_docs[n - 1].declined = now;
+        }
+    }
+    if (marksChanged)
+        writeCaptions();
+    refreshWatches();
+}
+
+void DocumentWorkspace::refreshWatches()
+{
+    // A file replaced by a rename (as every careful writer, ours included, does) drops out of
+    // the watch: its folder is watched too, and the file is added again whenever it exists.
+    QSet<QString> files;
+    QSet<QString> folders;
+    for (const OpenDocument& doc : std::as_const(m_docs)) {
+        if (doc.untitled)
+            continue;
+        const QString path = diskPath(doc.pathText);
+        const QFileInfo info(path);
+        if (info.isFile())
+            files.insert(info.absoluteFilePath());
+        if (info.absoluteDir().exists())
+            folders.insert(info.absolutePath());
+    }
+    QStringList drop;
+    for (const QString& watched : m_watcher->files() + m_watcher->directories()) {
+        if (!files.contains(watched) && !folders.contains(watched))
+            drop << watched;
+    }
+    if (!drop.isEmpty())
+        m_watcher->removePaths(drop);
+    QStringList add;
+    const QStringList watchedFiles = m_watcher->files();
+    const QStringList watchedFolders = m_watcher->directories();
+    for (const QString& file : std::as_const(files)) {
+        if (!watchedFiles.contains(file))
+            add << file;
+    }
+    for (const QString& folder : std::as_const(folders)) {
+        if (!watchedFolders.contains(folder))
+            add << folder;
+    }
+    if (!add.isEmpty())
+        m_watcher->addPaths(add);
+}
+
+void DocumentWorkspace::onTabDoubleClicked(int index)
+{
+    // The first click of a double click makes its tab current, which may scroll the tab bar and
+    // put a neighbour under the pointer by the second: the tab that the first click pressed is
+    // the one meant.
+    int number = numberOf(m_pressedDocument);
+    if (number == 0)
+        number = index;
+    m_pressedDocument = nullptr;
+    closeTabAsking(number);
+}
+
+bool DocumentWorkspace::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_tabs->tabBar() && event->type() == QEvent::MouseButtonPress) {
+        const auto* press = static_cast<QMouseEvent*>(event);
+        const int index = m_tabs->tabBar()->tabAt(press->position().toPoint());
+        m_pressedDocument = (index >= 1 && index <= count()) ? m_docs.at(index - 1).handle : nullptr;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void DocumentWorkspace::closeAll()
@@ -524,15 +819,7 @@ bool DocumentWorkspace::confirmDiscardAll()
         return true;
     if (answer != Platform::Answer::Yes)
         return false;
-    for (CodeEditor::DocHandle handle : pending) {
-        const int n = numberOf(handle);
-        if (n == 0 || !m_docs.at(n - 1).modified)
-            continue;
-        m_tabs->setCurrentIndex(n);
-        if (!save())
-            return false;
-    }
-    return true;
+    return saveEach(pending, true);
 }
 
 bool DocumentWorkspace::confirmClose(int number)
@@ -550,9 +837,10 @@ bool DocumentWorkspace::confirmClose(int number)
     return save();
 }
 
-bool DocumentWorkspace::writeDocument(const QString& diskPath, const QString& shownPath)
+bool DocumentWorkspace::writeDocument(CodeEditor& view, const QString& diskPath,
+                                      const QString& shownPath)
 {
-    const documentio::WriteResult result = documentio::WriteUtf8(diskPath, m_editor->textViewUtf8());
+    const documentio::WriteResult result = documentio::WriteUtf8(diskPath, view.textViewUtf8());
     switch (result.status) {
     case documentio::WriteResult::Status::Written:
         return true;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "editor/codeeditor.h"
+#include "editor/diskstamp.h"
 #include "editor/documentio.h"
 
 #include <QObject>
@@ -17,8 +18,13 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
 
 class Platform;
+class QFileSystemWatcher;
 class QTabWidget;
 
 // One open document. Tab numbers count from 1, as the user sees them.
@@ -30,6 +36,9 @@ struct OpenDocument {
     bool modified = false;  // the "*" mark: the document differs from its save point
     long caret = 0;         // caret kept while another tab is current
     bool truncatedAtNul = false; // the file held a zero byte: never written back
+    DiskStamp stamp;        // the file as this document last read or wrote it
+    DiskStamp declined;     // a change on disk the user chose not to load (kept their text)
+    bool goneFromDisk = false;   // the file was deleted or moved away while open
 };
 
 class DocumentWorkspace : public QObject {
@@ -81,8 +90,20 @@ public:
     void saveAll();              // every modified document, untitled ones through the dialog
     void closeAll();             // asks to save each modified document first; stops on Cancel
 
-    // Quitting: asks once about all modified documents. False means stay.
+    // Quitting: asks once about all modified documents. False means stay: the question was
+    // cancelled, or a save failed (its document stays modified and becomes current).
     bool confirmDiscardAll();
+
+    // Where the open dialog starts when the current document has no folder of its own (the
+    // version path); without it the dialog starts where the system wants.
+    void setStartFolder(std::function<QString()> folder) { m_startFolder = std::move(folder); }
+
+    // Open files are watched: after another program changed one, an unchanged document reloads
+    // itself (and says so through `note`), a modified one asks whether to load the file or
+    // keep its own text, and a deleted file marks its tab. The watcher's reports are gathered
+    // for this long and then checked here; a test may call the check itself.
+    static constexpr int kWatchDelayMs = 150;
+    void checkOutsideChanges();
 
 signals:
     void windowCaptionChanged(const QString& caption);
@@ -94,11 +115,32 @@ signals:
     // file name); largeFileOpened follows once it is in, or once opening it failed.
     void largeFileOpening(const QString& title);
     void largeFileOpened();
+    // Something the user should read in passing (a document reloaded after an outside change).
+    void note(const QString& text);
 
 private:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
     void adoptEditorHost();
-    // Reads the file into the document the editor shows, a new one; see documentio::ReadUtf8.
-    documentio::ReadReport loadInto(const QString& nativePath, bool undoable);
+    // Reads the file into the document `view` shows (its text is replaced); see
+    // documentio::ReadUtf8.
+    documentio::ReadReport loadInto(CodeEditor& view, const QString& nativePath, bool undoable);
+    // The view that shows `handle`: the editor when it shows it, else a hidden view of our own
+    // (a document may be shown in several views), given back with releaseSpare().
+    CodeEditor& viewOf(CodeEditor::DocHandle handle);
+    void releaseSpare();
+    // Saves a titled document without making it current; false when it was not written.
+    bool saveDocument(int number);
+    // Saves the documents in turn (untitled ones through the dialog, made current for it);
+    // with `stopAtFailure` the first that is not saved ends it and is made current.
+    bool saveEach(const QList<CodeEditor::DocHandle>& handles, bool stopAtFailure);
+    // A file changed on disk since the document read it is written over only after asking.
+    bool confirmOverwrite(int number, const QString& diskPath);
+    void checkAgainIfAsked();
+    // Reads document `number`'s file again, dropping its text; false when it cannot be read.
+    bool reload(int number);
+    void refreshWatches();
+    void onTabDoubleClicked(int index);
     void onSavePoint(bool modified);
     // The tab captions, the tabs' tips and the window caption, without the spare-tab rule:
     // safe while Scintilla is in the middle of a change.
@@ -112,7 +154,7 @@ private:
     bool confirmClose(int number);
     // Writes the shown document's text to `diskPath`; reports a failure (naming the file as
     // `shownPath`) and returns false.
-    bool writeDocument(const QString& diskPath, const QString& shownPath);
+    bool writeDocument(CodeEditor& view, const QString& diskPath, const QString& shownPath);
     void tell(const QString& text);
     QWidget* dialogParent() const;
 
@@ -124,4 +166,11 @@ private:
     bool m_loading = false;      // a file's text is going in: not an edit
     QWidget* m_host = nullptr;   // page 0
     int m_closeDepth = 0;        // CloseTab runs; the spare-tab rule waits until it is done
+    std::function<QString()> m_startFolder;
+    std::unique_ptr<CodeEditor> m_spare; // see viewOf
+    QFileSystemWatcher* m_watcher = nullptr;
+    QTimer m_watchDelay;
+    bool m_asking = false;       // the outside-change question is open
+    bool m_checkAgain = false;   // changes were reported while it was
+    CodeEditor::DocHandle m_pressedDocument = nullptr; // under the last press on the tab bar
 };

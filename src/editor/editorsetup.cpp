@@ -19,7 +19,9 @@ constexpr unsigned long kStyleDefault = 32;
 constexpr unsigned long kStyleLineNumber = 33;
 constexpr unsigned long kStyleBraceLight = 34;
 constexpr unsigned long kStyleIndentGuide = 37;
-constexpr const char* kSongTi = "宋体";  // UTF-8, as QScintilla takes font names
+constexpr const char* kSongTi = "宋体";
+constexpr int kLineNumberLeast = 9;    // the margin's width with no number to show
+constexpr int kLineNumberPadding = 6;  // room on both sides of the widest number  // UTF-8, as QScintilla takes font names
 
 } // namespace
 
@@ -77,6 +79,25 @@ void SetUpEditor(CodeEditor& e)
     e.SendScintilla(B::SCI_STYLESETFORE, kStyleLineNumber, rgb(0, 0, 0));
     e.SendScintilla(B::SCI_STYLESETBACK, kStyleLineNumber, rgb(236, 236, 236));
     e.SendScintilla(B::SCI_SETMARGINCURSORN, 1ul, long(B::SC_CURSORREVERSEARROW));
+
+    // The numbers of a long script need more than 9 pixels: the margin follows the line count
+    // of the shown document (after every change and every document switch).
+    SizeLineNumberMargin(e);
+    QObject::connect(&e, &QsciScintillaBase::SCN_UPDATEUI, &e, [&e](int) { SizeLineNumberMargin(e); });
+    QObject::connect(&e, &CodeEditor::documentShown, &e, [&e] { SizeLineNumberMargin(e); });
+}
+
+int SizeLineNumberMargin(CodeEditor& e)
+{
+    using B = QsciScintillaBase;
+    const long lines = e.SendScintilla(B::SCI_GETLINECOUNT);
+    const QByteArray widest(qMax(1, int(QByteArray::number(qlonglong(lines)).size())), '9');
+    const int width = qMax(kLineNumberLeast,
+                           int(e.SendScintilla(B::SCI_TEXTWIDTH, kStyleLineNumber, widest.constData()))
+                               + kLineNumberPadding);
+    if (e.SendScintilla(B::SCI_GETMARGINWIDTHN, 1ul) != width)
+        e.SendScintilla(B::SCI_SETMARGINWIDTHN, 1ul, long(width));
+    return width;
 }
 
 void ApplyStandardStyles(CodeEditor& e)

@@ -15,3 +15,7 @@ void ApplyStandardStyles(CodeEditor& editor);
 // Makes the Windows font names the scripts' look is written for ("宋体") resolve to an
 // installed CJK font where they do not exist, so Chinese never shows as boxes. Idempotent.
 void MapChineseFontNames();
+
+// Sizes the line-number margin to the widest number of the shown document; returns the width.
+// SetUpEditor keeps it sized from then on.
+int SizeLineNumberMargin(CodeEditor& editor);

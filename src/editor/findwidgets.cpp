@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QWidget>
 
@@ -36,7 +37,36 @@ private:
     int m_key;
 };
 
+// Enter in the search box clicks the window's search button, once, and goes no further.
+class EnterClickFilter : public QObject {
+public:
+    EnterClickFilter(QAbstractButton* button, QObject* parent) : QObject(parent), m_button(button) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                m_button->click();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QAbstractButton* m_button;
+};
+
 } // namespace
+
+void FindWidgets::searchOnEnter(QAbstractButton* button)
+{
+    m_searchBox->installEventFilter(new EnterClickFilter(button, m_searchBox));
+    if (QLineEdit* edit = m_searchBox->lineEdit())
+        edit->installEventFilter(new EnterClickFilter(button, edit));
+}
 
 void FindWidgets::createSearchBox(QWidget* window, const QStringList& history)
 {

@@ -22,6 +22,8 @@ public:
     // The label "查找内容：" and the editable box "组合框_查找内容", filled with `history`
     // (oldest first).
     void createSearchBox(QWidget* window, const QStringList& history);
+    // Enter in the search box clicks `button` (the window's search).
+    void searchOnEnter(QAbstractButton* button);
     // The group "方向" with "向上" and "向下"; down is chosen.
     void createDirectionBox(QWidget* window);
 

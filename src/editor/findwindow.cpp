@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QGridLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -49,6 +50,7 @@ FindWindow::FindWindow(const QStringList& history, QWidget* parent)
     grid->addLayout(buttons, 0, 3, 2, 1);
 
     connect(m_find, &QPushButton::clicked, this, &FindWindow::findRequested);
+    m_common.searchOnEnter(m_find);
     connect(m_close, &QPushButton::clicked, this, &QWidget::close);
     setFixedSize(sizeHint());
 }

@@ -55,6 +55,7 @@ ReplaceWindow::ReplaceWindow(const QStringList& history, QWidget* parent)
     grid->addLayout(buttons, 0, 3, 3, 1);
 
     connect(find, &QPushButton::clicked, this, &ReplaceWindow::findRequested);
+    m_common.searchOnEnter(find);
     connect(replace, &QPushButton::clicked, this, &ReplaceWindow::replaceRequested);
     connect(replaceAll, &QPushButton::clicked, this, &ReplaceWindow::replaceAllRequested);
     connect(close, &QPushButton::clicked, this, &QWidget::close);

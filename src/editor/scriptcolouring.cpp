@@ -15,6 +15,23 @@ ScriptColouring::ScriptColouring(CodeEditor& editor, QObject* parent)
     : QObject(parent), m_editor(editor)
 {
     connect(&m_editor, &QsciScintillaBase::SCN_STYLENEEDED, this, &ScriptColouring::styleNeeded);
+    connect(&m_editor, &CodeEditor::documentShown, this, &ScriptColouring::onDocumentShown);
+}
+
+void ScriptColouring::restyleAll()
+{
+    m_styledDocuments.clear();
+    m_styledDocuments.insert(m_editor.document());
+    restyle();
+}
+
+void ScriptColouring::onDocumentShown()
+{
+    void* const doc = m_editor.document();
+    if (m_styledDocuments.contains(doc))
+        return;
+    m_styledDocuments.insert(doc);
+    restyle();
 }
 
 void ScriptColouring::setEnabled(bool on)
@@ -34,14 +51,14 @@ void ScriptColouring::setEnabled(bool on)
         }
         ApplyStandardStyles(m_editor);
     }
-    restyle();
+    restyleAll();
 }
 
 void ScriptColouring::setCommands(const scriptlexer::Commands& commands)
 {
     m_commands = commands;
     if (m_enabled)
-        restyle();
+        restyleAll();
 }
 
 void ScriptColouring::applyStyles()

@@ -6,6 +6,7 @@
 #include "editor/scriptlexer.h"
 
 #include <QObject>
+#include <QSet>
 
 class CodeEditor;
 
@@ -24,8 +25,13 @@ private:
     void styleNeeded(int position);
     void applyStyles();
     void restyle();
+    // Styling belongs to each document: one styled before the look changed keeps its old
+    // styles until styled again, which happens when it is next shown.
+    void restyleAll();
+    void onDocumentShown();
 
     CodeEditor& m_editor;
     scriptlexer::Commands m_commands;
     bool m_enabled = false;
+    QSet<void*> m_styledDocuments; // styled since the look last changed
 };

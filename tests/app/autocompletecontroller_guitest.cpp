@@ -3,6 +3,8 @@
 #include "app/actionids.h"
 #include "app/autocompletecontroller.h"
 #include "app/mainwindow.h"
+#include "common/u8.h"
+#include "editor/documentworkspace.h"
 #include "editor/autocomplete.h"
 #include "editor/codeeditor.h"
 #include "editor/hintlist.h"
@@ -10,8 +12,28 @@
 #include "support/scriptedplatform.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
 
 class AutocompleteControllerTest : public QObject {
     Q_OBJECT
@@ -56,6 +78,66 @@ private slots:
         QVERIFY(qAbs(list->x() - caret.x()) <= 10);
         QTest::keyClick(editor, Qt::Key_Return);
         QVERIFY(editor->textUtf8().startsWith("GIVE\r\n"));
+    }
+
+    // The list belongs to the document it was offered for: it goes when that document stops
+    // being in front, and Enter afterwards never types a candidate into another file.
+    void theListNeverOutlivesItsDocument_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("tab closed, answering no") << QStringLiteral("close");
+        QTest::newRow("another tab chosen") << QStringLiteral("switch");
+        QTest::newRow("window deactivated") << QStringLiteral("deactivate");
+    }
+
+    void theListNeverOutlivesItsDocument()
+    {
+        QFETCH(QString, how);
+        QTemporaryDir start;
+        ScriptedPlatform platform;
+        MainWindow window(platform, start.path());
+        window.resize(923, 614);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        AppServices& services = window.services();
+        services.wordLibrary().append(WordEntry{"1", "GOM", "1", "CHECKDC", ""});
+        services.hintIndex().Add("CHECKDC", 2);
+        services.hintIndex().Add("CHECKGOLD", 2);
+        window.action(ActionId::UseLibrary)->trigger();
+
+        const QString merchant = start.filePath(QStringLiteral("MerChant.txt"));
+        const QString other = start.filePath(QStringLiteral("other.txt"));
+        writeFile(merchant, "[@main]\r\n");
+        writeFile(other, "x\r\n");
+        DocumentWorkspace* docs = window.workspace();
+        docs->OpenInTab(merchant);
+        docs->OpenInTab(other);
+        CodeEditor* editor = window.editor();
+        editor->gotoPos(editor->length());
+        editor->setFocus();
+        QTest::keyClicks(editor, QStringLiteral("check"));
+        auto* list = window.findChild<HintList*>(u8("提示列表框"));
+        QVERIFY(list->isVisible());
+        QTest::keyClick(editor, Qt::Key_Down); // the focus is in the list now
+        QVERIFY(list->isVisible());
+
+        if (how == QLatin1String("close")) {
+            platform.answers << Platform::Answer::No; // "save before closing?" no
+            docs->closeCurrent();
+            QCOMPARE(docs->count(), 1);
+        } else if (how == QLatin1String("switch")) {
+            docs->tabs()->setCurrentIndex(1);
+        } else {
+            QEvent deactivate(QEvent::WindowDeactivate);
+            QApplication::sendEvent(&window, &deactivate);
+        }
+        QVERIFY(list->isHidden());
+        QTest::keyClick(list, Qt::Key_Return);
+        QVERIFY(!editor->textUtf8().contains("CHECK"));
+        if (how == QLatin1String("close")) {
+            QVERIFY(docs->save());
+            QCOMPARE(readFile(merchant), QByteArray("[@main]\r\n"));
+        }
     }
 };
 

@@ -10,6 +10,7 @@
 #include "app/versionscontroller.h"
 #include "common/gbk.h"
 #include "common/u8.h"
+#include "editor/codeeditor.h"
 #include "editor/documentworkspace.h"
 #include "support/named.h"
 #include "support/scriptedplatform.h"
@@ -26,6 +27,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -267,6 +269,69 @@ private slots:
         QVERIFY(!window->isVisible());
     }
 
+    // Saving everything on the way out: a save that fails keeps the window open and the work
+    // unsaved (marked), and the failed document is the one in front.
+    void quitWithAFailingSaveStaysOpenAndKeepsTheMark()
+    {
+        auto window = start();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        const QString good = m_dir->path() + u8("/good.txt");
+        const QString bad = m_dir->path() + u8("/bad.txt");
+        writeBytes(good, "good");
+        writeBytes(bad, "bad");
+        DocumentWorkspace* docs = window->workspace();
+        docs->OpenInTab(bad);
+        window->editor()->addTextUtf8("\xf0\x9f\x98\x80"); // an emoji: GBK cannot hold it
+        docs->OpenInTab(good);
+        window->editor()->addTextUtf8("!");
+        QVERIFY(docs->document(1).modified && docs->document(2).modified);
+
+        m_platform.answers << Platform::Answer::Yes << Platform::Answer::Yes; // close; save all
+        QVERIFY(!window->close());
+        QVERIFY(window->isVisible());
+        QVERIFY(docs->document(1).modified);
+        QCOMPARE(docs->currentNumber(), 1);
+        QCOMPARE(readBytes(bad), QByteArray("bad"));
+        QVERIFY(m_platform.messageTexts().last().contains(u8("GBK")));
+    }
+
+    // Tool windows open over the main window, wholly on the screen even when the main window
+    // stands at its edge, and open again where the user put them.
+    void toolWindowsOpenOverTheWindowAndOnTheScreen()
+    {
+        auto window = start();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        const QRect screen = window->screen()->availableGeometry();
+        window->move(screen.right() - 200, screen.bottom() - 150); // mostly off the screen
+        window->action(ActionId::Find)->trigger();
+        QWidget* find = window->findChild<QWidget*>(u8("查找…"));
+        QVERIFY(find && find->isVisible());
+        const QRect frame(find->pos(), find->size() + QSize(16, 40));
+        QVERIFY2(screen.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(frame.x())
+                     .arg(frame.y()).arg(frame.width()).arg(frame.height())));
+        if (const QString shots = qEnvironmentVariable("KORVANE_SCREENSHOT_DIR"); !shots.isEmpty()) {
+            QTest::qWait(300);
+            window->screen()->grabWindow(0).save(shots + QStringLiteral("/tool-window-at-edge.png"));
+        }
+
+        window->move(screen.topLeft() + QPoint(40, 40));
+        const QPoint centre = window->frameGeometry().center();
+        window->action(ActionId::Replace)->trigger();
+        QWidget* replace = window->findChild<QWidget*>(u8("替换…"));
+        QVERIFY(replace && replace->isVisible());
+        QVERIFY(qAbs(replace->frameGeometry().center().x() - centre.x()) <= 20);
+
+        const QPoint put = screen.topLeft() + QPoint(300, 200);
+        replace->move(put);
+        replace->close();
+        QTRY_VERIFY(!window->findChild<QWidget*>(u8("替换…")));
+        window->action(ActionId::Replace)->trigger();
+        replace = window->findChild<QWidget*>(u8("替换…"));
+        QCOMPARE(replace->pos(), put);
+    }
+
     void filesDroppedOnTheWindowOpenInTabs()
     {
         auto window = start();
@@ -386,7 +451,7 @@ private slots:
         QCOMPARE(documents->x(), bar1->width());
         leftTick->trigger();
         QVERIFY(leftTick->isChecked());
-        QCOMPARE(left->width(), 184); // not the 300 it had
+        QCOMPARE(left->width(), 300); // the width it had when it was hidden
 
         QAction* bottomTick = window->action(ActionId::ToggleBottom);
         bottomTick->trigger();
@@ -400,7 +465,7 @@ private slots:
         window->resize(window->width() + 100, window->height() + 50);
         QTRY_COMPARE(documents->width(), docWidth + 100);
         QCOMPARE(documents->height(), docHeight + 50);
-        QCOMPARE(left->width(), 184);
+        QCOMPARE(left->width(), 300);
         QCOMPARE(bottom->height(), 80);
     }
 

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -42,7 +43,7 @@ private slots:
              {{"N.新建", "Ctrl+N", New}, {"O.打开", "Ctrl+O", Open}, {"C.关闭", "", Close},
               {"S.保存", "Ctrl+S", Save}, {"A.另存为", "", SaveAs}, {"全部保存", "", SaveAll},
               {"全部关闭", "", CloseAll}}},
-            {"&F.编辑",
+            {"&E.编辑",
              {{"&X.剪切", "", Cut}, {"&C.复制", "", Copy}, {"&V.粘贴", "", Paste},
               {"&Z.撤销", "Ctrl+Z", Undo}, {"&R.重复", "Ctrl+R", Redo}}},
             {"&S.搜索",
@@ -85,6 +86,18 @@ private slots:
         }
         QVERIFY(window.action(ToggleLeft)->isCheckable() && window.action(ToggleLeft)->isChecked());
         QVERIFY(window.action(ToggleBottom)->isCheckable() && window.action(ToggleBottom)->isChecked());
+
+        // Alt and a letter reaches one menu only.
+        QSet<QChar> keys;
+        for (QAction* menu : menus) {
+            const QString text = menu->text();
+            const qsizetype amp = text.indexOf(QLatin1Char('&'));
+            if (amp < 0 || amp + 1 >= text.size())
+                continue;
+            const QChar key = text.at(amp + 1).toUpper();
+            QVERIFY2(!keys.contains(key), qPrintable(text));
+            keys.insert(key);
+        }
     }
 
     void popupMenus()

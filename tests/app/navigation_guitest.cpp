@@ -1,5 +1,6 @@
-// Script navigation in the main window: a right click reads the caret's line, pops up
-// "跳转CALL文件" or "跳转TXT文件", and "打开此文档" opens the file in a tab, on a version
+// Script navigation in the main window: a right click reads the clicked line, puts
+// "跳转CALL文件" or "跳转TXT文件" into the editor's menu beside the edit commands, and
+// "打开此文档" opens the file in a tab, on a version
 // whose folders and files do not use the letter case the scripts are written in.
 #include "app/editcommandscontroller.h"
 #include "app/mainwindow.h"
@@ -54,13 +55,29 @@ private:
         editor()->clearAll();
         editor()->addTextUtf8(utf8);
     }
-    // Right click with the caret at `caret` and the mouse somewhere else.
-    void rightClickAt(long caret)
+    QMenu* contextMenu() const { return m_window->findChild<QMenu*>(u8("编辑框右键菜单")); }
+    // Right click over the text at `pos`, with the caret at the end of the text: the clicked
+    // line decides, not the caret's.
+    void rightClickAt(long pos)
     {
-        for (const char* name : {"跳转CALL文件", "跳转TXT文件"})
-            menu(name)->hide();
-        editor()->gotoPos(caret);
-        emit editor()->rightButtonPressed(m_window->mapToGlobal(QPoint(5, 5)));
+        using B = QsciScintillaBase;
+        contextMenu()->hide();
+        CodeEditor* e = editor();
+        e->gotoPos(e->length());
+        const QPoint at(int(e->SendScintilla(B::SCI_POINTXFROMPOSITION, 0ul, pos)) + 1,
+                        int(e->SendScintilla(B::SCI_POINTYFROMPOSITION, 0ul, pos))
+                            + int(e->SendScintilla(B::SCI_TEXTHEIGHT, 0ul)) / 2);
+        emit e->rightButtonPressed(e->viewport()->mapToGlobal(at));
+        QVERIFY(contextMenu()->isVisible());
+    }
+    // The jump submenu the editor's menu offers, or null.
+    QMenu* shownJump() const
+    {
+        for (QAction* action : contextMenu()->actions()) {
+            if (action->menu())
+                return action->menu();
+        }
+        return nullptr;
     }
     void chooseOpen(const char* menuName)
     {
@@ -97,11 +114,11 @@ private slots:
 
     void callLineOpensTheExistingFileAndAsksNothing()
     {
-        // The caret's line decides: the mouse is over the first line, the caret on the second.
+        // The clicked line decides: the mouse is over the second line, the caret on the last.
         setText("#SAY\r\n  #call [\\abc\\def.txt] ; \xe6\xac\xa2\xe8\xbf\x8e\r\n..\\x.txt\r\n");
         rightClickAt(8);
-        QVERIFY(menu("跳转CALL文件")->isVisible());
-        QVERIFY(!menu("跳转TXT文件")->isVisible());
+        QCOMPARE(shownJump(), menu("跳转CALL文件"));
+        QVERIFY(shownJump() != menu("跳转TXT文件"));
         chooseOpen("跳转CALL文件");
         QVERIFY(m_platform->messages().isEmpty());
         QCOMPARE(workspace()->currentTitle(), u8("Def.txt"));
@@ -113,14 +130,20 @@ private slots:
     {
         setText("#SAY\r\ngoto ..\\Market_Def\\shop-3.txt\r\n");
         rightClickAt(0);
-        QVERIFY(!menu("跳转CALL文件")->isVisible());
-        QVERIFY(!menu("跳转TXT文件")->isVisible());
+        QVERIFY(shownJump() != menu("跳转CALL文件"));
+        QVERIFY(shownJump() != menu("跳转TXT文件"));
+        // The edit commands are there with or without a reference.
+        QStringList items;
+        for (QAction* action : contextMenu()->actions())
+            if (!action->isSeparator())
+                items << action->text();
+        QCOMPARE(items, (QStringList{u8("撤销"), u8("重做"), u8("剪切"), u8("复制"), u8("粘贴"), u8("全选")}));
         auto* controller = m_window->findChild<EditCommandsController*>();
         QVERIFY(controller);
         QVERIFY(controller->jumpTarget().isEmpty());
 
         rightClickAt(8);
-        QVERIFY(menu("跳转TXT文件")->isVisible());
+        QCOMPARE(shownJump(), menu("跳转TXT文件"));
         chooseOpen("跳转TXT文件");
         QVERIFY(m_platform->messages().isEmpty());
         QCOMPARE(workspace()->currentTitle(), u8("Shop-3.txt"));
@@ -131,7 +154,7 @@ private slots:
         workspace()->OpenInTab(m_version + QStringLiteral("/mir200/Envir/MerChant.txt"));
         QCOMPARE(workspace()->currentTitle(), u8("MerChant.txt"));
         rightClickAt(0);
-        QVERIFY(menu("跳转TXT文件")->isVisible());
+        QCOMPARE(shownJump(), menu("跳转TXT文件"));
         chooseOpen("跳转TXT文件");
         QCOMPARE(workspace()->currentTitle(), u8("Shop-3.txt"));
     }

@@ -113,16 +113,16 @@ TEST(PaneSizes, SplitterDragsKeepTheirLimits)
     }
 }
 
-TEST(PaneSizes, TogglesBringBackTheStartSizes)
+TEST(PaneSizes, TogglesKeepTheLeftWidthAndBringBackTheBottomStartHeight)
 {
     PaneSizes sizes;
     sizes.dragLeftSplitter(184, 300); // widened to 300
     EXPECT_EQ(sizes.leftWidth, 300);
-    sizes.leftToggled();              // hidden: layout then makes it 0
+    sizes.leftToggled(false);         // hidden: layout then makes it 0
     sizes.leftWidth = LayoutPanes(input(sizes.leftWidth, 80, false, true)).leftWidth;
     EXPECT_EQ(sizes.leftWidth, 0);
-    sizes.leftToggled();              // shown again: 184, not 300
-    EXPECT_EQ(sizes.leftWidth, 184);
+    sizes.leftToggled(true);          // shown again: the 300 the user gave it
+    EXPECT_EQ(sizes.leftWidth, 300);
 
     sizes.dragBottomSplitter(400, 300);
     EXPECT_EQ(sizes.bottomHeight, 180);

@@ -107,6 +107,33 @@ private slots:
         QVERIFY2(seen.width >= 280, qPrintable(QString::number(seen.width)));
     }
 
+    // A question with buttons of its own texts answers the index of the one clicked.
+    void choiceBoxesShowTheirOwnButtons()
+    {
+        QtPlatform platform;
+        QStringList shown;
+        QTimer::singleShot(0, [&shown] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            const QString dir = qEnvironmentVariable("KORVANE_SCREENSHOT_DIR");
+            if (!dir.isEmpty())
+                box->grab().save(dir + QStringLiteral("/choice-box.png"));
+            for (QAbstractButton* b : box->buttons())
+                shown << b->text();
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == u8("保留我的修改"))
+                    b->click();
+        });
+        Platform& seam = platform;
+        const int chosen = seam.choose(u8("文件“/srv/mir/Mir200/Envir/MerChant.txt”已被其他程序修改，"
+                                          "而这里的内容也有未保存的修改。\n要载入磁盘上的新内容（放弃这里"
+                                          "的修改），还是保留这里的内容？"),
+                                           {u8("重新载入"), u8("保留我的修改")});
+        QCOMPARE(chosen, 1);
+        shown.sort();
+        QCOMPARE(shown, (QStringList{u8("保留我的修改"), u8("重新载入")}));
+    }
+
     void whatTheShellCannotOpenOrStartIsTold()
     {
         NoShellPlatform platform;

@@ -15,6 +15,7 @@
 #include "editor/outlinepanel.h"
 #include "editor/scriptcolouring.h"
 #include "editor/scriptlexer.h"
+#include "remote/wordentry.h"
 #include "support/scriptedplatform.h"
 #include "support/testfiles.h"
 
@@ -148,6 +149,10 @@ private slots:
         QTest::keyClicks(e, QStringLiteral("gi"));
         auto* list = window.findChild<HintList*>(u8("提示列表框"));
         QVERIFY(list->isVisible());
+        // The first candidate is current from the start, and its explanation shows at once.
+        auto* shownAtOnce = window.findChild<QLabel*>(u8("候选说明"));
+        QVERIFY(shownAtOnce && shownAtOnce->isVisible());
+        QCOMPARE(shownAtOnce->text(), u8("给予物品"));
         list->setCurrentRow(1);  // GIVEGOLD: the library has no word on it
         auto* tipFirst = window.findChild<QLabel*>(u8("候选说明"));
         QVERIFY(tipFirst && !tipFirst->isVisible());
@@ -200,6 +205,33 @@ private slots:
         QCOMPARE(e->SendScintilla(QsciScintillaBase::SCI_GETLEXER), 8L);
     }
 
+    // Styles belong to each document: switching the colouring on reaches the tabs that were
+    // styled with the standard look before, not only the one in front.
+    void colouringReachesTheOtherTabs()
+    {
+        using B = QsciScintillaBase;
+        QTemporaryDir start;
+        ScriptedPlatform platform;
+        MainWindow window(platform, start.path());
+        openWindow(window, makeVersion(start));
+        CodeEditor* e = window.editor();
+        DocumentWorkspace* docs = window.workspace();
+        docs->OpenInTab(start.filePath("ver/mir200/envir/market_def/商人-0.txt"));
+        e->SendScintilla(B::SCI_COLOURISE, 0L, -1L); // styled with the standard look
+        QVERIFY(e->SendScintilla(B::SCI_GETSTYLEAT, 1L) != long(scriptlexer::Label));
+        docs->OpenInTab(start.filePath("ver/mir200/envir/questdiary/通用.txt"));
+
+        window.action("script.colouring")->trigger();
+        docs->tabs()->setCurrentIndex(1);
+        QTRY_COMPARE(e->SendScintilla(B::SCI_GETSTYLEAT, 1L), long(scriptlexer::Label));
+
+        // And back: the standard look reaches the other tab as well.
+        window.action("script.colouring")->trigger();
+        docs->tabs()->setCurrentIndex(2);
+        docs->tabs()->setCurrentIndex(1);
+        QTRY_VERIFY(e->SendScintilla(B::SCI_GETSTYLEAT, 1L) != long(scriptlexer::Label));
+    }
+
     void checkOfTheCurrentScript()
     {
         QTemporaryDir start;
@@ -236,6 +268,9 @@ private slots:
             window.workspace()->tabs()->setCurrentIndex(1);
             window.editor()->gotoPos(7);
             window.action("script.colouring")->trigger();
+            window.services().wordLibrary().append(WordEntry{"1", gbk::lit("通用"), "1", "GIVE", ""});
+            window.action(ActionId::UseLibrary)->trigger();
+            QVERIFY(window.action(ActionId::UseLibrary)->isChecked());
             QVERIFY(window.features().scriptEditor->saveSession());
         }
         QFile::remove(gone);
@@ -255,6 +290,10 @@ private slots:
         QVERIFY(again.features().scriptEditor->colouring()->isEnabled());
         QCOMPARE(again.geometry().size(), QSize(800, 560));
         QVERIFY(again.statusBar()->currentMessage().contains(u8("gone.txt")));
+        // "使用词库" was on: it is switched on again, which loads the library (from a database
+        // this test may not have, in which case the failure is told).
+        QVERIFY(again.action(ActionId::UseLibrary)->isChecked()
+                || platform.messageTexts().contains(u8("远程词库连接失败")));
     }
 };
 

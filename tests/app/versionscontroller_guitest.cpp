@@ -6,6 +6,7 @@
 #include "common/gbk.h"
 #include "common/profilefile.h"
 #include "common/u8.h"
+#include "editor/codeeditor.h"
 #include "editor/documentworkspace.h"
 #include "remote/contentlistwindow.h"
 #include "support/named.h"
@@ -16,7 +17,9 @@
 #include "versions/versiontree.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -125,6 +128,46 @@ private slots:
         QCOMPARE(versionRoot(*w).data().toString(), other);
         QCOMPARE(combo->count(), 2);
         QCOMPARE(combo->currentText(), other);
+    }
+
+    // What the box shows is what the tools use: Enter applies a typed path as 浏览 does,
+    // leaving the box without it shows the current path again.
+    void typedPathAppliesOnEnterAndLeavingTheBoxPutsTheCurrentOneBack()
+    {
+        auto w = start();
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        auto* combo = named<QComboBox>(*w, "编辑_版本路径");
+        QLineEdit* edit = combo->lineEdit();
+        const QString other = m_version->path(u8("Mir200"));
+        QString typed = other;
+        typed.replace(u8("Mir200"), u8("MIR200")); // letter case as a Windows user types it
+
+        edit->setFocus();
+        combo->setEditText(typed);
+        QTest::keyClick(edit, Qt::Key_Return);
+        settle(*w);
+        QCOMPARE(w->state().versionPath, other);
+        QCOMPARE(versionRoot(*w).data().toString(), other);
+        QCOMPARE(ProfileFile(configPath()).read(u8("配置文件"), u8("版本路径")), other);
+        QCOMPARE(combo->currentText(), other);
+        QVERIFY(m_platform.messages().isEmpty());
+
+        const QString missing = m_version->root() + u8("/没有这个目录");
+        edit->setFocus();
+        combo->setEditText(missing);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(m_platform.messageTexts(), QStringList{VersionTree::missingRootText(missing)});
+        QCOMPARE(w->state().versionPath, other);
+        QCOMPARE(combo->currentText(), other);
+
+        edit->setFocus();
+        combo->setEditText(m_version->root());
+        w->editor()->setFocus();
+        QTRY_COMPARE(combo->currentText(), other);
+        QCOMPARE(w->state().versionPath, other);
+        QCOMPARE(versionRoot(*w).data().toString(), other);
     }
 
     void materialButtonsChangeThePathForTheRunOnly()

@@ -1,5 +1,5 @@
 // The word library and the account in the main window: "管理词库" for the administrator only,
-// "词库管理" for anyone, the administration window, the first press's load, the left pane's
+// "词库管理" for anyone signed in, the administration window, the first press's load, the left pane's
 // list and its search box, and the signed-in account in the status bar.
 #include "app/accountcontroller.h"
 #include "app/actionids.h"
@@ -113,25 +113,28 @@ private slots:
         QCOMPARE(w->findChild<QListWidget*>(u8("列表_词库"))->count(), owned);
     }
 
-    void wordAdminMenuOpensTheWindowForAnyoneWithTheSelection()
+    void wordAdminMenuAsksForASignInThenOpensTheWindowWithTheSelection()
     {
         CodeEditor* editor = m_window->editor();
         editor->addTextUtf8(u8("#ACT\r\nmapmove 3 330 330").toUtf8());
         editor->setSel(6, 13);
+        // Nobody signed in: the window could only refuse every change, so the menu says why.
+        m_window->action(ActionId::WordAdmin)->trigger();
+        QVERIFY(!adminWindow());
+        QCOMPARE(m_platform.messageTexts(),
+                 QStringList{u8("管理词库需要管理员账号登录，请先用管理员账号登录后再打开词库管理。")});
+
+        signInAs("gold", digestOf("gold"));
+        m_platform.clear();
         m_window->action(ActionId::WordAdmin)->trigger();
         WordAdminWindow* w = adminWindow();
         QVERIFY(w);
         QCOMPARE(w->findChild<QLineEdit*>(u8("编辑_命令"))->text(), u8("mapmove"));
         QCOMPARE(w->findChild<QComboBox*>(u8("组合_所属引擎"))->currentText(), u8("通用"));
         QCOMPARE(w->findChild<QComboBox*>(u8("组合_条件分类"))->currentText(), u8("执行"));
-        // Nobody signed in: the list is empty and adding is refused.
-        QCOMPARE(w->findChild<QListWidget*>(u8("列表_词库"))->count(), 0);
-        w->findChild<QLineEdit*>(u8("编辑_中文翻译"))->setText(u8("传送"));
-        QTest::mouseClick(w->findChild<QPushButton*>(u8("增加词库")), Qt::LeftButton);
-        QCOMPARE(m_platform.messageTexts(), QStringList{u8("登录后才可以使用远程素材功能")});
         QTest::mouseClick(w->findChild<QPushButton*>(u8("修改词库")), Qt::LeftButton);
         QTest::mouseClick(w->findChild<QPushButton*>(u8("删除词库")), Qt::LeftButton);
-        QCOMPARE(m_platform.messageTexts().mid(1),
+        QCOMPARE(m_platform.messageTexts(),
                  (QStringList{u8("请选中列表中的词库进行修改"), u8("请选中列表中的词库进行删除")}));
     }
 

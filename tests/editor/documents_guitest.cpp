@@ -374,11 +374,10 @@ private slots:
         QCOMPARE(w->ws->windowCaption(), caption(path, 1, 1));
         QCOMPARE(w->ws->currentPathText(), pathText(path)); // kept for comparisons as before
 
-        // Save As starts in the file's own folder.
+        // Save As starts in the file's own folder, proposing its name.
         w->ws->saveAs(); // cancelled
         QCOMPARE(w->platform.calls.size(), 1);
-        QCOMPARE(w->platform.calls.first().arguments,
-                 QStringList{dir->filePath(u8("子目录/*.txt"))});
+        QCOMPARE(w->platform.calls.first().arguments, QStringList{path});
     }
 
     void typedCharactersSetTheMarkBeforeTheyAreReported()
@@ -670,7 +669,20 @@ private slots:
         QCOMPARE(QString::fromUtf8(font), u8("宋体"));
         QCOMPARE(QFontInfo(QFont(u8("宋体"))).family(), u8("WenQuanYi Micro Hei"));
         QCOMPARE(e.SendScintilla(B::SCI_GETMARGINWIDTHN, 0ul), 15L);
-        QCOMPARE(e.SendScintilla(B::SCI_GETMARGINWIDTHN, 1ul), 9L); // however many lines
+        // The line numbers fit the document: 201 lines need three digits; growing past 999
+        // lines widens the margin for the fourth, and going back to the short document narrows it.
+        const auto digitsWidth = [&e](const char* digits) {
+            return e.SendScintilla(B::SCI_TEXTWIDTH, 33ul, digits);
+        };
+        const long threeDigits = e.SendScintilla(B::SCI_GETMARGINWIDTHN, 1ul);
+        QVERIFY(threeDigits >= digitsWidth("999"));
+        QVERIFY(threeDigits < digitsWidth("9999"));
+        e.gotoPos(e.length());
+        e.addTextUtf8(lines.repeated(4));
+        QTRY_VERIFY(e.SendScintilla(B::SCI_GETMARGINWIDTHN, 1ul) >= digitsWidth("1000"));
+        w->tabs->setCurrentIndex(1);
+        QTRY_COMPARE(e.SendScintilla(B::SCI_GETMARGINWIDTHN, 1ul), qMax(9L, digitsWidth("9") + 6));
+        w->tabs->setCurrentIndex(2);
         QCOMPARE(e.SendScintilla(B::SCI_GETMARGINTYPEN, 0ul), long(B::SC_MARGIN_SYMBOL));
         QCOMPARE(e.SendScintilla(B::SCI_GETMARGINMASKN, 0ul), 2L);
         QCOMPARE(e.SendScintilla(B::SCI_GETMARGINSENSITIVEN, 0ul), 1L);

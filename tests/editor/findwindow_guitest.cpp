@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QtTest>
 
@@ -50,6 +51,19 @@ private slots:
         QCOMPARE(window(), first.data());
         QCOMPARE(control<QComboBox>("组合框_查找内容")->currentText(), QString());
         QVERIFY(control<QRadioButton>("单选框_向上")->isChecked());
+    }
+
+    void enterInTheSearchBoxSearches()
+    {
+        setDocument("abc ABC Abc");
+        m_controller->openFindWindow();
+        auto* box = control<QComboBox>("组合框_查找内容");
+        box->setEditText(u8("abc"));
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+        QCOMPARE(selection(), qMakePair(0L, 3L));
+        QTest::keyClick(box->lineEdit(), Qt::Key_Enter);
+        QCOMPARE(selection(), qMakePair(4L, 7L));
+        QCOMPARE(box->count(), 1); // Enter adds no entry of its own to the list
     }
 
     void searchesDownAndUpFromTheSelection()
