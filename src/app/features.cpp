@@ -42,7 +42,8 @@ Features installFeatures(MainWindow& window, AppServices& services)
         batch->dropTargets({target});
     });
     f.compare = compare;
-    f.versions->commonTree()->addShortcut(QString::fromUtf8("版本对比"), 28, [compare] { compare->openCompare(); },
+    // Last under "常用工具", after "图片去水印".
+    f.versions->commonTree()->addShortcut(QString::fromUtf8("版本对比"), 27, [compare] { compare->openCompare(); },
                                             /*needsVersion=*/false);
     f.account = new AccountController(window, services);
     VersionsController* versions = f.versions;

@@ -111,7 +111,7 @@ private slots:
         for (QToolButton* button : window.toolBar1()->findChildren<QToolButton*>())
             if (button->defaultAction() && !button->defaultAction()->isSeparator())
                 buttons.append({button, button->sizeHint()});
-        QCOMPARE(buttons.size(), 18);
+        QCOMPARE(buttons.size(), 19);
         // Nor what the first paint does not show: the editor, the documents and the views of
         // the hidden left pages come after it.
         QVERIFY(window.workspace() == nullptr);

@@ -45,7 +45,7 @@ TEST(HelpCli, HelpOfOneCommandGivesEveryFormWithTheCommandsName)
     CliResult r = runCli({"help", "newserver"});
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(r.out.contains("korvane-cli newserver copy BASE TARGET\n")) << r.out.toStdString();
-    EXPECT_TRUE(r.out.contains("korvane-cli newserver write TARGET INCREMENT NAME\n")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("korvane-cli newserver write TARGET INCREMENT NAME [--keep-other-ports]\n")) << r.out.toStdString();
 
     r = runCli({"help", "ini"});
     EXPECT_EQ(r.status, 0);
