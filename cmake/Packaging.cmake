@@ -5,7 +5,6 @@ include(GNUInstallDirs)
 # Packing needs the programs, not the tests and benchmarks that "all" also builds.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
-set(KORVANE_VERSION "1.0.0")
 set(pkg ${PROJECT_SOURCE_DIR}/packaging)
 
 install(TARGETS korvane korvane-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -41,7 +40,7 @@ install(FILES ${pkg}/copyright ${changelog} DESTINATION ${CMAKE_INSTALL_DATADIR}
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME korvane)
-set(CPACK_PACKAGE_VERSION ${KORVANE_VERSION})
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Korvane")
 set(CPACK_PACKAGE_CONTACT "Korvane developers <dev@korvane.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "script editor and version workbench for Legend of Mir 2 servers")

@@ -68,7 +68,8 @@ int main(int argc, char** argv)
     EndSignals ends;
     QObject::connect(&ends, &EndSignals::endRequested, &window, [&window] {
         emit window.closing();
-        QApplication::quit();
+        // exit(), not quit(): quit() closes the windows first, and closing asks a question.
+        QApplication::exit(0);
     });
     QObject::connect(&instance, &SingleInstance::filesReceived, &window,
                      [&window](const QStringList& files) { openHandedOverFiles(window, files); });

@@ -55,7 +55,7 @@ QString help()
         text += QStringLiteral("  %1%2\n").arg(it.key().leftJustified(14),
                                                 summary ? QString::fromUtf8(summary) : QString());
     }
-    text += QStringLiteral("\n'korvane-cli help COMMAND' shows how to call one.");
+    text += QStringLiteral("\n'korvane-cli help COMMAND' shows how to call one; 'korvane-cli --version' the version.");
     return text;
 }
 
@@ -125,6 +125,10 @@ int main(int argc, char** argv)
         return 2;
     }
     const QString name = args.takeFirst();
+    if (name == QLatin1String("--version")) {
+        cliOut(QStringLiteral("korvane-cli " KORVANE_VERSION));
+        return 0;
+    }
     if (name == QLatin1String("help") || name == QLatin1String("--help") || name == QLatin1String("-h"))
         return helpCommand(args);
     auto it = registry().constFind(name);
