@@ -335,9 +335,16 @@ WriteOutcome WriteNewServer(const QString& serverPath, const QString& incrementT
 
 QString EngineControllerPath(const QString& serverPath)
 {
-    const QString wanted = paths::join(nativeServerPath(serverPath), u8("GameOfMir引擎控制器.exe"));
-    const QString onDisk = paths::resolveExisting(wanted);
-    return onDisk.isEmpty() ? wanted : onDisk;
+    // Our own engine's controller first; then the names the controllers of other engines'
+    // versions carry (real versions ship GameCenter.exe).
+    static const char* const kNames[] = {"GameOfMir引擎控制器.exe", "GameCenter.exe", "引擎控制器.exe"};
+    const QString root = nativeServerPath(serverPath);
+    for (const char* name : kNames) {
+        const QString onDisk = paths::resolveExisting(paths::join(root, u8(name)));
+        if (!onDisk.isEmpty())
+            return onDisk;
+    }
+    return paths::join(root, u8(kNames[0]));
 }
 
 } // namespace versions

@@ -86,7 +86,8 @@ WriteOutcome ApplyNewServerPlan(const NewServerPlan& plan, bool shiftOtherPorts)
 WriteOutcome WriteNewServer(const QString& serverPath, const QString& incrementText,
                             const QString& gameName, bool shiftOtherPorts = true);
 
-// The native path of the new server's engine controller (found ignoring letter case).
+// The native path of the new server's engine controller (found ignoring letter case): ours,
+// else the one the version has under another engine's name; ours when there is none.
 QString EngineControllerPath(const QString& serverPath);
 
 // Texts of the tool.

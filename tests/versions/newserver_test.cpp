@@ -5,7 +5,10 @@
 #include "copyfixture.h"
 #include "versions/newserver.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -285,3 +288,21 @@ TEST_F(NewServer, CopiedServerShowsItsNameAndLoginGatePort)
 }
 
 } // namespace
+
+TEST(EngineController, OursFirstThenTheOneTheVersionShips)
+{
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    auto touch = [&root](const char* name) {
+        QFile f(QDir(root).filePath(QString::fromUtf8(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    };
+    const QString ours = QDir(root).filePath(QString::fromUtf8("GameOfMir引擎控制器.exe"));
+    EXPECT_EQ(versions::EngineControllerPath(root), ours);  // none: ours, to be named as missing
+
+    touch("gamecenter.EXE");  // a version made on Windows keeps its own letter case
+    EXPECT_EQ(versions::EngineControllerPath(root), QDir(root).filePath(QStringLiteral("gamecenter.EXE")));
+
+    touch("GameOfMir引擎控制器.exe");
+    EXPECT_EQ(versions::EngineControllerPath(root), ours);
+}
