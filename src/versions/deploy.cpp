@@ -8,7 +8,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstring>
 
 namespace versions {
 
@@ -41,7 +45,18 @@ bool PrepareDeployment(const QString& chosen, Deployment* deployment, QString* e
     file.setAutoRemove(false);
     const QByteArray bytes = SkeletonArchive();
     if (bytes.isEmpty() || !file.open() || file.write(bytes) != bytes.size() || !file.flush()) {
-        *error = u8("无法写出空服务端压缩包：") + (bytes.isEmpty() ? u8("程序内的压缩包缺失") : file.errorString());
+        const int code = errno;
+        QString reason = bytes.isEmpty() ? u8("程序内的压缩包缺失") : file.errorString();
+        // A short write on a full disk leaves Qt with no reason of its own ("Unknown error").
+        const QStorageInfo disk(QDir::tempPath());
+        if (!bytes.isEmpty() && disk.isValid() && disk.bytesAvailable() < bytes.size())
+            reason = u8("临时文件夹 %1 所在磁盘空间不足：需要 %2 KB，只剩 %3 KB")
+                         .arg(QDir::toNativeSeparators(QDir::tempPath()))
+                         .arg((bytes.size() + 1023) / 1024)
+                         .arg(disk.bytesAvailable() / 1024);
+        else if (!bytes.isEmpty() && code != 0 && file.error() == QFileDevice::WriteError)
+            reason = QString::fromLocal8Bit(std::strerror(code));
+        *error = u8("无法写出空服务端压缩包：") + reason;
         file.remove();
         return false;
     }

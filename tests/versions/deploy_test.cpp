@@ -3,6 +3,10 @@
 #include "versions/deploy.h"
 #include "ziptestarchive.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -138,3 +142,28 @@ TEST(ConfigCopy, RefusesAnEmptyMissingOrSameSource)
 }
 
 } // namespace
+
+// A full temporary folder is named as full, not as Qt's "Unknown error" of a short write. The
+// small full disk is a tmpfs, which only root may mount: elsewhere the case is skipped.
+TEST(Deploy, FullTemporaryFolderIsSaidToBeFull)
+{
+    QTemporaryDir dir;
+    const QString tiny = dir.filePath(QStringLiteral("tiny"));
+    ASSERT_TRUE(QDir().mkpath(tiny));
+    if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                                                   QStringLiteral("-o"), QStringLiteral("size=4k"),
+                                                   QStringLiteral("tmpfs"), tiny}) != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    QFile fill(tiny + QStringLiteral("/fill"));
+    ASSERT_TRUE(fill.open(QIODevice::WriteOnly));
+    fill.write(QByteArray(64 * 1024, 'x')); // as much as fits
+    fill.close();
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(tiny));
+    QString server;
+    const filework::JobReport report = versions::DeployEmptyServer(dir.filePath(QStringLiteral("v")), &server);
+    qputenv("TMPDIR", oldTmp);
+    QProcess::execute(QStringLiteral("umount"), {tiny});
+    EXPECT_TRUE(report.error.contains(u8("磁盘空间不足"))) << report.error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("v/MirServer/Mir200"))));
+}
