@@ -47,6 +47,7 @@ inline constexpr const char* FtpServer = "net.ftpServer";
 inline constexpr const char* FtpDownload = "net.ftpDownload";
 // "世界" (added by the world controller after the script tools' menu)
 inline constexpr const char* WorldMaps = "world.maps";
+inline constexpr const char* WorldCheck = "world.check";
 // Toolbar buttons with an action of their own (the others trigger the menu actions above).
 inline constexpr const char* UseLibrary = "toolbar.useLibrary";   // "使用词库", checkable
 inline constexpr const char* ManageLibrary = "toolbar.manageLibrary"; // "管理词库"

@@ -60,7 +60,11 @@ Features installFeatures(MainWindow& window, AppServices& services)
     // Beside "DB(数据库目录)", the folder the tables live in.
     f.versions->commonTree()->addShortcut(QString::fromUtf8("游戏数据库"), 13, [gameDb] { gameDb->open(); });
     ScriptEditorController* scripts = f.scriptEditor;
-    f.world = new WorldController(window, [scripts](int line) { scripts->gotoLine(line); });
+    f.world = new WorldController(
+        window, [scripts](int line) { scripts->gotoLine(line); },
+        [scripts](const QString& heading, const QList<check::Finding>& findings) {
+            scripts->showVersionFindings(heading, findings);
+        });
     WorldController* world = f.world;
     f.versions->openMapFile = [world](const QString& path) { return world->openMapFile(path); };
     return f;

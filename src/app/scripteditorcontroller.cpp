@@ -364,6 +364,15 @@ void ScriptEditorController::showFindings(const QString&, const QList<script::Fi
 
 bool ScriptEditorController::versionCheckRunning() const { return m_runner->isRunning(); }
 
+void ScriptEditorController::showVersionFindings(const QString& heading,
+                                                 const QList<script::Finding>& findings)
+{
+    m_checkPanel->clear(heading);
+    m_checkPanel->addFindings(QString(), findings);
+    showFindings(QString(), findings);
+    m_window.statusBar()->showMessage(heading, kNoteMs);
+}
+
 void ScriptEditorController::checkVersion()
 {
     if (m_runner->isRunning())

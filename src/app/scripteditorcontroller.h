@@ -46,6 +46,9 @@ public:
     // "检查整个版本": every NPC, quest and map script of the version, on worker threads.
     void checkVersion();
     bool versionCheckRunning() const;
+    // Findings of another check of the version (the world check) in the same page, under
+    // `heading`; a double-click goes to the line as for the script check's own.
+    void showVersionFindings(const QString& heading, const QList<script::Finding>& findings);
 
     // Ctrl+G without the dialog: 1-based line.
     void gotoLine(int line);

@@ -3,16 +3,24 @@
 #include "app/actionids.h"
 #include "app/mainwindow.h"
 #include "common/gbk.h"
+#include "common/platform.h"
 #include "common/paths.h"
 #include "editor/codeeditor.h"
 #include "editor/documentworkspace.h"
+#include "world/worldcheck.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QThreadPool>
+#include <QStatusBar>
+#include <QPromise>
+#include <QFutureWatcher>
 
-WorldController::WorldController(MainWindow& window, std::function<void(int line)> gotoLine)
-    : QObject(&window), m_window(window), m_gotoLine(std::move(gotoLine))
+WorldController::WorldController(MainWindow& window, std::function<void(int line)> gotoLine,
+                                 ShowFindings showFindings)
+    : QObject(&window), m_window(window), m_gotoLine(std::move(gotoLine)),
+      m_showFindings(std::move(showFindings))
 {
     // After the window's own menus and the script tools, so their order stays as it is.
     QMenu* menu = m_window.menuBar()->addMenu(QString::fromUtf8("世界"));
@@ -21,6 +29,41 @@ WorldController::WorldController(MainWindow& window, std::function<void(int line
     maps->setObjectName(QString::fromLatin1(ActionId::WorldMaps));
     m_window.registerAction(maps);
     connect(maps, &QAction::triggered, this, &WorldController::open);
+    auto* check = menu->addAction(QString::fromUtf8("检查世界"));
+    check->setObjectName(QString::fromLatin1(ActionId::WorldCheck));
+    m_window.registerAction(check);
+    connect(check, &QAction::triggered, this, &WorldController::checkWorld);
+}
+
+void WorldController::checkWorld()
+{
+    if (m_checking || !m_showFindings)
+        return;
+    m_checking = true;
+    m_window.statusBar()->showMessage(QString::fromUtf8("正在检查地图、刷怪、NPC 和地图连接…"));
+    auto promise = std::make_shared<QPromise<world::WorldCheck>>();
+    auto* watcher = new QFutureWatcher<world::WorldCheck>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        m_checking = false;
+        if (watcher->future().resultCount() == 0)
+            return;
+        const world::WorldCheck result = watcher->future().result();
+        if (!result.refusal.isEmpty()) {
+            m_window.statusBar()->clearMessage();
+            m_window.platform().message(result.refusal);
+            return;
+        }
+        m_showFindings(QString::fromUtf8("世界检查：") + world::WorldSummary(result),
+                       world::ToCheckFindings(result.findings));
+    });
+    watcher->setFuture(promise->future());
+    promise->start();
+    const QString version = m_window.state().versionPath;
+    QThreadPool::globalInstance()->start([promise, version] {
+        promise->addResult(world::CheckWorld(version));
+        promise->finish();
+    });
 }
 
 MapWindow* WorldController::open()

@@ -1,9 +1,10 @@
 // WorldController: the menu "世界" with "地图", which opens the map window on the current
-// version, and the map window's ways into the editor: a line opened with the caret on it, and a
+// version, and "检查世界", whose findings join the script check's in "检查结果"; and the map window's ways into the editor: a line opened with the caret on it, and a
 // move made in the document of a file that is open in a tab (so its "*" and undo apply).
 #pragma once
 
 #include "app/mapwindow.h"
+#include "common/finding.h"
 
 #include <QObject>
 #include <QPointer>
@@ -15,8 +16,16 @@ class MainWindow;
 class WorldController : public QObject {
     Q_OBJECT
 public:
+    // What "检查世界" shows its findings with: a heading and the findings.
+    using ShowFindings = std::function<void(const QString& heading, const QList<check::Finding>&)>;
+
     // `gotoLine` puts the editor's caret on a 1-based line of the current document.
-    WorldController(MainWindow& window, std::function<void(int line)> gotoLine);
+    WorldController(MainWindow& window, std::function<void(int line)> gotoLine,
+                    ShowFindings showFindings = {});
+
+    // "检查世界": the world check of the current version, off the window's thread; the findings
+    // go to the results page with the script check's.
+    void checkWorld();
 
     // Opens (or brings forward) the map window on the current version.
     MapWindow* open();
@@ -30,6 +39,8 @@ private:
 
     MainWindow& m_window;
     std::function<void(int)> m_gotoLine;
+    ShowFindings m_showFindings;
+    bool m_checking = false;
     QPointer<MapWindow> m_mapWindow;
     QString m_shownVersion;
 };

@@ -23,6 +23,13 @@ constexpr KindText kTexts[] = {
     {Kind::UnknownCommand, "unknown-command", "未知命令"},
     {Kind::Unreadable, "unreadable", "无法读取"},
     {Kind::NotAScript, "not-a-script", "不是脚本"},
+    {Kind::MapFileMissing, "map-file-missing", "地图文件缺失"},
+    {Kind::MapDuplicate, "map-duplicate", "地图重复定义"},
+    {Kind::MapUnknown, "map-unknown", "地图未定义"},
+    {Kind::WorldLineMalformed, "world-line-malformed", "无法读懂的行"},
+    {Kind::PlaceOutside, "place-outside", "坐标超出地图"},
+    {Kind::PlaceBlocked, "place-blocked", "位于不可行走处"},
+    {Kind::NpcScriptMissing, "npc-script-missing", "NPC脚本缺失"},
 };
 
 const KindText& textOf(Kind kind)

@@ -1,5 +1,5 @@
-// One finding of a check over a version's text files (the script check, and the name checks
-// that read the game database): where it is, what kind it is, how bad it is, and what to say.
+// One finding of a check over a version's text files (the script check, the world check, and
+// the name checks that read the game database): where it is, what kind it is, how bad it is, and what to say.
 // Kinds have stable text ids, so a command-line summary or a saved filter survives new kinds.
 #pragma once
 
@@ -23,6 +23,14 @@ enum class Kind {
     UnknownCommand,        // a command the word library does not know
     Unreadable,            // the file could not be read
     NotAScript,            // a binary file was given to the check; it was not checked
+    // The world check (maps, spawns, NPCs, links):
+    MapFileMissing,        // a map without a readable .map file
+    MapDuplicate,          // a map defined twice in MapInfo
+    MapUnknown,            // a line naming a map MapInfo does not define
+    WorldLineMalformed,    // a world list's line that cannot be read
+    PlaceOutside,          // a place outside its map's width and height
+    PlaceBlocked,          // an NPC, start point or link target on a cell that cannot be walked
+    NpcScriptMissing,      // an NPC whose script file is missing
 };
 
 struct Finding {
@@ -43,7 +51,8 @@ QString SeverityId(Severity severity);
 constexpr Kind kAllKinds[] = {
     Kind::UndefinedLabel, Kind::LabelMissingInCaller, Kind::DuplicateLabel, Kind::CallFileMissing,
     Kind::CallLabelMissing, Kind::IfWithoutAction, Kind::ElseWithoutIf, Kind::UnknownCommand,
-    Kind::Unreadable, Kind::NotAScript,
+    Kind::Unreadable, Kind::NotAScript, Kind::MapFileMissing, Kind::MapDuplicate, Kind::MapUnknown,
+    Kind::WorldLineMalformed, Kind::PlaceOutside, Kind::PlaceBlocked, Kind::NpcScriptMissing,
 };
 
 } // namespace check

@@ -343,6 +343,39 @@ WorldCheck CheckWorld(const QString& versionPath, const std::function<bool()>& c
     return Checker(envir, mapFolder, cancelled).run(mapInfo);
 }
 
+QList<check::Finding> ToCheckFindings(const QList<filework::Finding>& findings)
+{
+    auto kindOf = [](const QString& id) {
+        if (id.startsWith(QLatin1String("map.file-missing")) || id == QLatin1String("map.truncated")
+            || id == QLatin1String("map.unreadable") || id == QLatin1String("map.unsupported"))
+            return check::Kind::MapFileMissing;
+        if (id == QLatin1String("map.duplicate"))
+            return check::Kind::MapDuplicate;
+        if (id == QLatin1String("map.unknown"))
+            return check::Kind::MapUnknown;
+        if (id == QLatin1String("place.outside"))
+            return check::Kind::PlaceOutside;
+        if (id.endsWith(QLatin1String(".blocked")))
+            return check::Kind::PlaceBlocked;
+        if (id == QLatin1String("npc.script-missing"))
+            return check::Kind::NpcScriptMissing;
+        return check::Kind::WorldLineMalformed; // "<list>.malformed", "link.malformed", ...
+    };
+    QList<check::Finding> out;
+    out.reserve(findings.size());
+    for (const filework::Finding& f : findings) {
+        check::Finding c;
+        c.line = f.line > 0 ? f.line - 1 : 0;
+        c.message = f.message;
+        c.kind = kindOf(f.kind);
+        c.severity = f.severity == filework::Finding::Severity::Error ? check::Severity::Error
+                                                                     : check::Severity::Warning;
+        c.file = f.path;
+        out.append(c);
+    }
+    return out;
+}
+
 QString WorldSummary(const WorldCheck& check)
 {
     if (!check.refusal.isEmpty())

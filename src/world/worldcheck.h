@@ -6,6 +6,7 @@
 // line by line; the check counts such lines for its summary.
 #pragma once
 
+#include "common/finding.h"
 #include "filework/finding.h"
 #include "filework/jobrunner.h"
 
@@ -31,6 +32,10 @@ struct WorldCheck {
 // Checks the version at `versionPath` (native or "\" form). `cancelled`, when given, is asked
 // between files.
 WorldCheck CheckWorld(const QString& versionPath, const std::function<bool()>& cancelled = {});
+
+// The findings in the shape of the window's results list "检查结果" (0-based lines), where
+// the script check's findings are shown too.
+QList<check::Finding> ToCheckFindings(const QList<filework::Finding>& findings);
 
 // One line saying what the check found, for the end of a list of findings.
 QString WorldSummary(const WorldCheck& check);

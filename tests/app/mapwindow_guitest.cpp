@@ -5,10 +5,12 @@
 // With KORVANE_SHOT_DIR set, the window is saved there as PNG files to be looked at.
 #include "app/actionids.h"
 #include "app/mapwindow.h"
+#include "app/scripteditorcontroller.h"
 #include "app/versionscontroller.h"
 #include "app/worldcontroller.h"
 #include "common/gbk.h"
 #include "common/u8.h"
+#include "editor/checkpanel.h"
 #include "editor/documentworkspace.h"
 #include "mainwindowfixture.h"
 #include "world/mapfixture.h"
@@ -16,6 +18,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QTreeWidget>
 #include <QUndoStack>
@@ -189,6 +192,32 @@ private slots:
         QVERIFY(npc);
         emit findings->itemActivated(npc);
         QTRY_VERIFY(main->workspace()->currentPathText().endsWith(u8("Npcs.txt")));
+        main->workspace()->closeCurrent();
+    }
+
+    // "检查世界" puts the world's findings into "检查结果", beside the script check's; a
+    // double-click there goes to the line.
+    void worldCheckFillsTheResultsPage()
+    {
+        main->action(ActionId::WorldCheck)->trigger();
+        CheckPanel* panel = main->features().scriptEditor->checkPanel();
+        QTRY_VERIFY(panel->rowCount() > 0);
+        QString all;
+        QAbstractItemModel* rows = panel->list()->model();
+        for (int i = 0; i < rows->rowCount(); ++i)
+            all += rows->index(i, 0).data().toString() + '\n';
+        QVERIFY2(all.contains(u8("Npcs.txt:2")), qPrintable(all));
+        QVERIFY2(all.contains(u8("MapInfo.txt")), qPrintable(all)); // D9 has no map file
+        QModelIndex npc;
+        for (int i = 0; i < rows->rowCount(); ++i)
+            if (rows->index(i, 0).data().toString().contains(u8("Npcs.txt:2")))
+                npc = rows->index(i, 0);
+        QVERIFY(npc.isValid());
+        emit panel->list()->doubleClicked(npc);
+        QTRY_VERIFY(main->workspace()->currentPathText().endsWith(u8("Npcs.txt")));
+        const int line = int(main->editor()->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION,
+                                                 main->editor()->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS)));
+        QCOMPARE(line, 1);
         main->workspace()->closeCurrent();
     }
 

@@ -67,7 +67,7 @@ private slots:
               {"检查脚本", "", "script.check"}, {"检查整个版本", "", "script.checkVersion"},
               {"保存时检查脚本", "", "script.checkOnSave"}, {"", "", ""},
               {"Mir2脚本着色", "", "script.colouring"}}},
-            {"世界", {{"地图", "", WorldMaps}}},
+            {"世界", {{"地图", "", WorldMaps}, {"检查世界", "", WorldCheck}}},
         };
         const QList<QAction*> menus = window.menuBar()->actions();
         QCOMPARE(menus.size(), expected.size());
