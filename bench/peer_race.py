@@ -273,6 +273,11 @@ def main():
         for run, which in runs.items():
             for name in order:
                 argv = table[name][which - 1]
+                # Ended by SIGTERM, the workbench keeps its session: the next start would open
+                # the 20 MB script again. Every start here is a start without a session.
+                session = os.path.join(run_dir, "Korvane传奇编辑器", "session.ini")
+                if os.path.exists(session):
+                    os.remove(session)
                 result = measure(watcher, argv, env, run_dir, args.quiet, args.limit)
                 if round_no > 0:
                     figures[(run, name)].append(result)
