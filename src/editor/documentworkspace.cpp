@@ -778,7 +778,9 @@ void DocumentWorkspace::onTabDoubleClicked(int index)
 
 bool DocumentWorkspace::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_tabs->tabBar() && event->type() == QEvent::MouseButtonPress) {
+    // The type first: the tab bar is also watched while the tab control is being destroyed,
+    // when the control must not be asked for anything.
+    if (event->type() == QEvent::MouseButtonPress && watched == m_tabs->tabBar()) {
         const auto* press = static_cast<QMouseEvent*>(event);
         const int index = m_tabs->tabBar()->tabAt(press->position().toPoint());
         m_pressedDocument = (index >= 1 && index <= count()) ? m_docs.at(index - 1).handle : nullptr;
