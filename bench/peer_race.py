@@ -202,13 +202,14 @@ def peers(args):
                               capture_output=True, text=True).stdout or "?"
 
     try:
-        korvane_version = subprocess.run([args.korvane, "--version"], capture_output=True, text=True,
+        # In the work folder: an older build starts its window instead, and makes its data there.
+        korvane_version = subprocess.run([args.korvane, "--version"], cwd=work, capture_output=True, text=True,
                                          timeout=10).stdout.strip()
     except subprocess.TimeoutExpired:  # a build from before --version starts its window instead
         korvane_version = "korvane (a build without --version)"
     korvane_cmd = [args.korvane]
     try:
-        if "--new-window" in subprocess.run([args.korvane, "--help"], capture_output=True,
+        if "--new-window" in subprocess.run([args.korvane, "--help"], cwd=work, capture_output=True,
                                             text=True, timeout=10).stdout:
             korvane_cmd.append("--new-window")
     except subprocess.TimeoutExpired:  # an older build: one window a start anyway

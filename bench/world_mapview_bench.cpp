@@ -16,16 +16,16 @@ namespace {
 const QByteArray& bigMap()
 {
     static const QByteArray bytes = [] {
-        mapfixture::Spec spec;
-        spec.width = 1000;
-        spec.height = 1000;
+        mapfixture::Shape shape;
+        shape.width = 1000;
+        shape.height = 1000;
         // Walls every 40 cells and scattered rocks, so the mask is not one colour.
         for (int x = 0; x < 1000; x += 40)
             for (int y = 0; y < 1000; ++y)
-                spec.frontBlocked.append({x, y});
+                shape.frontBlocked.append({x, y});
         for (int i = 0; i < 50000; ++i)
-            spec.backBlocked.append({int((i * 7919LL) % 1000), int((i * 104729LL) % 1000)});
-        return mapfixture::make(spec);
+            shape.backBlocked.append({int((i * 7919LL) % 1000), int((i * 104729LL) % 1000)});
+        return mapfixture::make(shape);
     }();
     return bytes;
 }

@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #endif
 
-DiskStamp DiskStamp::of(const QString& nativePath)
+DiskStamp DiskStamp::read(const QString& nativePath)
 {
     DiskStamp stamp;
     if (nativePath.isEmpty())

@@ -13,7 +13,7 @@ struct DiskStamp {
     quint64 identity = 0;   // inode on POSIX systems, 0 elsewhere
 
     // The file at `nativePath` as it is now; a missing or unreadable path gives exists == false.
-    static DiskStamp of(const QString& nativePath);
+    static DiskStamp read(const QString& nativePath);
 
     friend bool operator==(const DiskStamp& a, const DiskStamp& b)
     {

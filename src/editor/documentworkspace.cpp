@@ -236,7 +236,7 @@ void DocumentWorkspace::OpenInTab(const QString& path)
     if (!doc.untitled) {
         Q_ASSERT(m_editor->document() == doc.handle);
         // Taken before reading: a change made while the file is read shows as a change later.
-        const DiskStamp stamp = DiskStamp::of(paths::native(path));
+        const DiskStamp stamp = DiskStamp::read(paths::native(path));
         read = loadInto(*m_editor, paths::native(path), !large);
         // The caret ends after the text, as if the text had been added at it.
         m_editor->gotoPos(m_editor->length());
@@ -578,7 +578,7 @@ bool DocumentWorkspace::saveDocument(int number)
     OpenDocument& saved = m_docs[n - 1];
     saved.modified = false;
     // Our own write: the watcher's report of it finds the file as recorded here.
-    saved.stamp = DiskStamp::of(target);
+    saved.stamp = DiskStamp::read(target);
     saved.declined = DiskStamp();
     saved.goneFromDisk = false;
     refreshWatches();
@@ -588,7 +588,7 @@ bool DocumentWorkspace::saveDocument(int number)
 
 bool DocumentWorkspace::confirmOverwrite(int number, const QString& target)
 {
-    const DiskStamp now = DiskStamp::of(target);
+    const DiskStamp now = DiskStamp::read(target);
     if (!now.exists || now == m_docs.at(number - 1).stamp)
         return true;
     // The watch's own question waits until this one is answered.
@@ -636,7 +636,7 @@ bool DocumentWorkspace::reload(int number)
     // A file that cannot be read now keeps the text it had.
     if (QFile file(path); !file.open(QIODevice::ReadOnly))
         return false;
-    const DiskStamp stamp = DiskStamp::of(path);
+    const DiskStamp stamp = DiskStamp::read(path);
     CodeEditor& view = viewOf(doc.handle);
     const bool shown = &view == m_editor;
     const long caret = view.currentPos();
@@ -683,7 +683,7 @@ void DocumentWorkspace::checkOutsideChanges()
         if (n == 0)
             continue;
         const QString path = diskPath(m_docs.at(n - 1).pathText);
-        const DiskStamp now = DiskStamp::of(path);
+        const DiskStamp now = DiskStamp::read(path);
         OpenDocument& doc = m_docs[n - 1];
         const QString shown = shownPath(doc);
         if (!now.exists) {

@@ -34,16 +34,16 @@ TEST(MapFile, BlockedCellsAndDoorsAtTheirPlacesInEachLayout)
     const Case cases[] = {{"classic", 12, 0}, {"classic after a resize", 12, 7}, {"14-byte cells", 14, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        mapfixture::Spec spec;
-        spec.width = 9;   // width and height differ, so a row/column mix-up shows
-        spec.height = 5;
-        spec.cellSize = c.cellSize;
-        spec.trailingCells = c.trailing;
-        spec.backBlocked = {{0, 0}, {8, 1}};
-        spec.frontBlocked = {{3, 4}};
-        spec.doors = {{5, 2}};
+        mapfixture::Shape shape;
+        shape.width = 9;   // width and height differ, so a row/column mix-up shows
+        shape.height = 5;
+        shape.cellSize = c.cellSize;
+        shape.trailingCells = c.trailing;
+        shape.backBlocked = {{0, 0}, {8, 1}};
+        shape.frontBlocked = {{3, 4}};
+        shape.doors = {{5, 2}};
         MapGrid grid;
-        const MapLayout layout = ReadMapBytes(mapfixture::make(spec), &grid);
+        const MapLayout layout = ReadMapBytes(mapfixture::make(shape), &grid);
         ASSERT_EQ(layout.status, MapStatus::Ok);
         EXPECT_EQ(layout.cellSize, c.cellSize);
         EXPECT_EQ(grid.width, 9);
@@ -57,20 +57,20 @@ TEST(MapFile, BlockedCellsAndDoorsAtTheirPlacesInEachLayout)
 TEST(MapFile, SingleCellReadsAgreeWithTheWholeGrid)
 {
     QTemporaryDir dir;
-    mapfixture::Spec spec;
-    spec.width = 7;
-    spec.height = 11;
-    spec.cellSize = 14;
-    spec.backBlocked = {{6, 10}, {1, 2}};
-    spec.frontBlocked = {{0, 10}};
-    const QByteArray bytes = mapfixture::make(spec);
+    mapfixture::Shape shape;
+    shape.width = 7;
+    shape.height = 11;
+    shape.cellSize = 14;
+    shape.backBlocked = {{6, 10}, {1, 2}};
+    shape.frontBlocked = {{0, 10}};
+    const QByteArray bytes = mapfixture::make(shape);
     writeBytes(dir.filePath("a.map"), bytes);
     MapGrid grid;
     ASSERT_EQ(ReadMapBytes(bytes, &grid).status, MapStatus::Ok);
     const MapFile file(dir.filePath("a.map"));
     ASSERT_EQ(file.layout().status, MapStatus::Ok);
-    for (int x = 0; x < spec.width; ++x)
-        for (int y = 0; y < spec.height; ++y)
+    for (int x = 0; x < shape.width; ++x)
+        for (int y = 0; y < shape.height; ++y)
             ASSERT_EQ(file.cellFlags(x, y), grid.at(x, y)) << x << "," << y;
     EXPECT_EQ(file.cellFlags(7, 0), -1);
     EXPECT_EQ(file.cellFlags(0, -1), -1);

@@ -8,7 +8,7 @@
 
 namespace mapfixture {
 
-struct Spec {
+struct Shape {
     int width = 8;
     int height = 6;
     int cellSize = 12;            // 12: the classic layout; 14: "Legend of mir" header
@@ -24,7 +24,7 @@ inline void setU16(QByteArray& bytes, qsizetype at, int value)
     bytes[at + 1] = char((value >> 8) & 0xFF);
 }
 
-inline QByteArray make(const Spec& s)
+inline QByteArray make(const Shape& s)
 {
     QByteArray bytes(52 + qsizetype(s.width * s.height + s.trailingCells) * s.cellSize, '\0');
     setU16(bytes, 0, s.width);
