@@ -6,6 +6,7 @@
 #include "editor/documentworkspace.h"
 #include "support/scriptedplatform.h"
 #include "support/testfiles.h"
+#include "workspacewindow.h"
 
 #include <QApplication>
 #include <QFile>
@@ -24,24 +25,7 @@ using Answer = Platform::Answer;
 class DiskChangesTest : public QObject {
     Q_OBJECT
 
-    struct Window {
-        QWidget top;
-        QTabWidget* tabs = nullptr;
-        CodeEditor* editor = nullptr;
-        ScriptedPlatform platform;
-        DocumentWorkspace* ws = nullptr;
-
-        Window()
-        {
-            auto* layout = new QVBoxLayout(&top);
-            tabs = new QTabWidget(&top);
-            layout->addWidget(tabs);
-            editor = new CodeEditor(tabs);
-            tabs->addTab(editor, QString());
-            ws = new DocumentWorkspace(tabs, editor, platform, &top);
-            top.resize(700, 500);
-        }
-    };
+    using Window = WorkspaceWindow;
 
     std::unique_ptr<Window> w;
     std::unique_ptr<QTemporaryDir> dir;

@@ -12,6 +12,7 @@
 #include "editor/hintlist.h"
 #include "support/scriptedplatform.h"
 #include "support/testfiles.h"
+#include "workspacewindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -56,29 +57,7 @@ QString caption(const QString& pathAndMark, int current, int total)
 class DocumentsTest : public QObject {
     Q_OBJECT
 
-    // The main window's arrangement: "文件选择夹" with the editor as its first page.
-    struct Window {
-        QWidget top;
-        QTabWidget* tabs = nullptr;
-        CodeEditor* editor = nullptr;
-        ScriptedPlatform platform;
-        DocumentWorkspace* ws = nullptr;
-        QStringList captions;
-
-        Window()
-        {
-            auto* layout = new QVBoxLayout(&top);
-            tabs = new QTabWidget(&top);
-            tabs->setObjectName(u8("文件选择夹"));
-            layout->addWidget(tabs);
-            editor = new CodeEditor(tabs);
-            tabs->addTab(editor, QString());
-            ws = new DocumentWorkspace(tabs, editor, platform, &top);
-            QObject::connect(ws, &DocumentWorkspace::windowCaptionChanged,
-                             [this](const QString& c) { captions << c; });
-            top.resize(700, 500);
-        }
-    };
+    using Window = WorkspaceWindow;
 
     std::unique_ptr<Window> w;
     std::unique_ptr<QTemporaryDir> dir;
