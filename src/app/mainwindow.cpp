@@ -470,9 +470,14 @@ void MainWindow::childEvent(QChildEvent* event)
     auto* widget = qobject_cast<QWidget*>(event->child());
     if (!widget)
         return;
+    placement()->watch(widget);
+}
+
+WindowPlacement* MainWindow::placement()
+{
     if (!m_placement)
         m_placement = new WindowPlacement(this);
-    m_placement->watch(widget);
+    return m_placement;
 }
 
 void MainWindow::layoutPanes()

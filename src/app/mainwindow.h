@@ -96,6 +96,8 @@ public:
 
     // Pane sizes and the layout of every pane for the current client size.
     const PaneSizes& paneSizes() const { return m_paneSizes; }
+    // Where the tool windows open (remembered through the session).
+    WindowPlacement* placement();
     void setPaneSizes(const PaneSizes& sizes)
     {
         m_paneSizes = sizes;

@@ -3,6 +3,7 @@
 #include "app/actionids.h"
 #include "app/appservices.h"
 #include "app/mainwindow.h"
+#include "app/windowplacement.h"
 #include "common/gbk.h"
 #include "common/gbktext.h"
 #include "common/paths.h"
@@ -459,6 +460,7 @@ SessionState ScriptEditorController::currentSession() const
     state.scriptColouring = m_colouring->isEnabled();
     if (const QAction* use = m_window.action(ActionId::UseLibrary))
         state.wordLibraryOn = use->isChecked();
+    state.toolWindows = m_window.placement()->places();
     return state;
 }
 
@@ -481,6 +483,7 @@ void ScriptEditorController::restoreSession(const SessionState& state)
             sizes.bottomHeight = state.bottomPaneHeight;
         m_window.setPaneSizes(sizes);
     }
+    m_window.placement()->setPlaces(state.toolWindows);
     if (state.colouringChosen) {
         m_colouringChosen = true;
         m_colouringAction->setChecked(state.scriptColouring);

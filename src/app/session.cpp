@@ -1,5 +1,6 @@
 #include "app/session.h"
 
+#include "common/gbk.h"
 #include "common/paths.h"
 #include "common/profilefile.h"
 
@@ -8,6 +9,7 @@ namespace {
 const QString kWindow = QStringLiteral("window");
 const QString kDocuments = QStringLiteral("documents");
 const QString kEditor = QStringLiteral("editor");
+const QString kToolWindows = QStringLiteral("toolwindows");
 
 int readInt(const ProfileFile& file, const QString& section, const QString& key, int fallback)
 {
@@ -53,6 +55,20 @@ SessionState LoadSession(const QString& path)
     state.colouringChosen = !colouring.isEmpty();
     state.scriptColouring = colouring == QLatin1String("1");
     state.wordLibraryOn = file.read(kEditor, QStringLiteral("wordlibrary")) == QLatin1String("1");
+
+    QByteArray data;
+    if (file.load(&data)) {
+        for (const ProfileFile::Entry& entry : ProfileFile::entriesIn(data)) {
+            if (entry.section.compare(kToolWindows.toLatin1(), Qt::CaseInsensitive) != 0)
+                continue;
+            const QList<QByteArray> xy = entry.value.split(',');
+            bool okX = false, okY = false;
+            const int x = xy.size() == 2 ? xy[0].trimmed().toInt(&okX) : 0;
+            const int y = xy.size() == 2 ? xy[1].trimmed().toInt(&okY) : 0;
+            if (okX && okY)
+                state.toolWindows.insert(gbk::decode(entry.key), QPoint(x, y));
+        }
+    }
     return state;
 }
 
@@ -85,6 +101,9 @@ bool SaveSession(const QString& path, const SessionState& state)
     }
     put(kDocuments, QStringLiteral("current"), QString::number(state.currentDocument));
     put(kEditor, QStringLiteral("wordlibrary"), state.wordLibraryOn ? QStringLiteral("1") : QStringLiteral("0"));
+    for (auto it = state.toolWindows.cbegin(); it != state.toolWindows.cend(); ++it)
+        if (ProfileFile::keyNameProblem(gbk::encode(it.key())).isEmpty())
+            put(kToolWindows, it.key(), QStringLiteral("%1,%2").arg(it.value().x()).arg(it.value().y()));
     if (state.colouringChosen)
         put(kEditor, QStringLiteral("mir2colouring"), state.scriptColouring ? QStringLiteral("1") : QStringLiteral("0"));
     return ok;

@@ -1,10 +1,12 @@
 // The session that comes back at the next start: the window's place and size, both splitter
 // positions, the open documents with their carets, the current tab, the colouring choice and
-// whether autocomplete from the word library was on.
+// whether autocomplete from the word library was on, and where the user left the tool windows.
 // Kept in "session.ini" in the data folder, apart from config.dat.
 #pragma once
 
+#include <QHash>
 #include <QList>
+#include <QPoint>
 #include <QRect>
 #include <QString>
 
@@ -23,6 +25,7 @@ struct SessionState {
     bool scriptColouring = false;
     bool colouringChosen = false;  // false: the user never chose, the standard look stays
     bool wordLibraryOn = false;    // "使用词库" was on: it is switched on again (the library loads)
+    QHash<QString, QPoint> toolWindows; // where the user left each tool window, by its objectName
 };
 
 // The session file of a data folder.

@@ -71,7 +71,7 @@ bool WindowPlacement::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::Move:
     case QEvent::Hide:
-        // Where the user leaves it is where the next one opens (kept for the run).
+        // Where the user leaves it is where the next one opens, in this run and the next.
         if (window->isVisible() && !window->objectName().isEmpty())
             m_places.insert(window->objectName(), window->pos());
         break;

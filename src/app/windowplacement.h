@@ -25,6 +25,11 @@ public:
     // the frame is bigger than the screen).
     static QPoint fitted(const QPoint& wanted, const QSize& frame, const QRect& screen);
 
+    // Where the user left each window, by its objectName: kept in the session so the windows
+    // open there again after a restart (still fitted to the screen of that run).
+    const QHash<QString, QPoint>& places() const { return m_places; }
+    void setPlaces(const QHash<QString, QPoint>& places) { m_places = places; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

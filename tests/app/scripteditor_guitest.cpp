@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -271,6 +272,12 @@ private slots:
             window.services().wordLibrary().append(WordEntry{"1", gbk::lit("通用"), "1", "GIVE", ""});
             window.action(ActionId::UseLibrary)->trigger();
             QVERIFY(window.action(ActionId::UseLibrary)->isChecked());
+            // The user leaves the find window somewhere of their own.
+            window.action(ActionId::Find)->trigger();
+            QWidget* find = window.findChild<QWidget*>(u8("查找…"));
+            QVERIFY(find && find->isVisible());
+            find->move(find->screen()->availableGeometry().topLeft() + QPoint(70, 50));
+            find->close();
             QVERIFY(window.features().scriptEditor->saveSession());
         }
         QFile::remove(gone);
@@ -290,6 +297,10 @@ private slots:
         QVERIFY(again.features().scriptEditor->colouring()->isEnabled());
         QCOMPARE(again.geometry().size(), QSize(800, 560));
         QVERIFY(again.statusBar()->currentMessage().contains(u8("gone.txt")));
+        again.action(ActionId::Find)->trigger();
+        QWidget* find = again.findChild<QWidget*>(u8("查找…"));
+        QVERIFY(find && find->isVisible());
+        QCOMPARE(find->pos(), find->screen()->availableGeometry().topLeft() + QPoint(70, 50));
         // "使用词库" was on: it is switched on again, which loads the library (from a database
         // this test may not have, in which case the failure is told).
         QVERIFY(again.action(ActionId::UseLibrary)->isChecked()
