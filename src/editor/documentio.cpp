@@ -232,6 +232,38 @@ ReadReport ReadUtf8(const QString& path, const Utf8Sink& sink, qsizetype pieceBy
     return report;
 }
 
+qint64 LongestLine(const QString& path, qsizetype pieceBytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    QByteArray piece(pieceBytes, Qt::Uninitialized);
+    qint64 longest = 0, current = 0;
+    for (;;) {
+        const qint64 got = file.read(piece.data(), piece.size());
+        if (got < 0)
+            return -1;
+        if (got == 0)
+            break;
+        const char* at = piece.constData();
+        const char* const end = at + got;
+        while (at < end) {
+            const void* found = memchr(at, '\n', size_t(end - at));
+            if (!found) {
+                current += end - at;
+                break;
+            }
+            const char* stop = static_cast<const char*>(found);
+            current += stop - at;
+            longest = qMax(longest, current);
+            current = 0;
+            at = stop + 1;
+        }
+    }
+    // A CR before an LF belongs to the line end; one byte more or less does not matter here.
+    return qMax(longest, current);
+}
+
 LoadedFile Read(const QString& path)
 {
     LoadedFile out;

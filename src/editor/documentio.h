@@ -57,6 +57,10 @@ inline constexpr qsizetype kReadPieceBytes = 1 << 20;
 ReadReport ReadUtf8(const QString& path, const Utf8Sink& sink,
                     qsizetype pieceBytes = kReadPieceBytes);
 
+// The length in bytes of the file's longest line (line ends not counted), read piece by piece;
+// -1 when the file cannot be read.
+qint64 LongestLine(const QString& path, qsizetype pieceBytes = kReadPieceBytes);
+
 struct LoadedFile {
     bool readable = false;  // false: missing or unreadable; the text is empty
     bool heldNul = false;   // the file held a zero byte; the text stops before it

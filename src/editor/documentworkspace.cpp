@@ -90,6 +90,13 @@ QString refusedCutAtNul(const QString& path)
              "可用“另存为”保存为新文件。")
         .arg(path);
 }
+QString longLine(const QString& path, qint64 bytes)
+{
+    return u8("文件“%1”有一行长 %2 MB。编辑框每次显示这样长的一行都要停顿很久（每 MB 约半秒，"
+              "切换到它的标签时也一样），停顿时窗口不能操作。\n仍要打开吗？")
+        .arg(path)
+        .arg(double(bytes) / (1024 * 1024), 0, 'f', 1);
+}
 } // namespace text
 
 QWidget* makePage()
@@ -213,7 +220,19 @@ void DocumentWorkspace::OpenInTab(const QString& path)
         doc.pathText = paths::windowsStyle(path);
         doc.title = doc.pathText.mid(doc.pathText.lastIndexOf(QLatin1Char('\\')) + 1);
     }
-    const bool large = !doc.untitled && QFileInfo(paths::native(path)).size() >= kLargeFileBytes;
+    const qint64 size = doc.untitled ? 0 : QFileInfo(paths::native(path)).size();
+    bool longLine = false;
+    if (size > kLongLineBytes) {
+        const qint64 longest = documentio::LongestLine(paths::native(path));
+        if (longest > kLongLineBytes) {
+            if (m_platform.message(text::longLine(paths::native(path), longest), Platform::defaultCaption(),
+                                   Platform::Buttons::YesNo, Platform::Icon::Question, dialogParent())
+                != Platform::Answer::Yes)
+                return;
+            longLine = true;
+        }
+    }
+    const bool large = size >= kLargeFileBytes || longLine;
     if (large)
         emit largeFileOpening(doc.title);
     // Said however the opening ends, so the window never stays busy.
@@ -243,7 +262,12 @@ void DocumentWorkspace::OpenInTab(const QString& path)
         if (const int n = numberOf(doc.handle)) {
             m_docs[n - 1].truncatedAtNul = read.heldNul;
             m_docs[n - 1].stamp = stamp;
+            m_docs[n - 1].longLine = longLine;
         }
+        // The long line is laid out now, while the window says it is busy, not at the next
+        // paint after the note has gone.
+        if (longLine)
+            m_editor->viewport()->repaint();
         refreshWatches();
     }
     m_editor->setEolMode(eolModeFor(read.lineEnd));
@@ -362,6 +386,15 @@ void DocumentWorkspace::showDocument(int number)
             doc.caret = m_editor->currentPos();
     }
     OpenDocument& doc = m_docs[number - 1];
+    const bool slow = doc.longLine && doc.handle != shown;
+    if (slow)
+        emit largeFileOpening(doc.title);
+    const auto shownNow = qScopeGuard([this, slow] {
+        if (slow) {
+            m_editor->viewport()->repaint();
+            emit largeFileOpened();
+        }
+    });
     if (doc.handle != shown)
         m_editor->setDocument(doc.handle);
     doc.modified = m_editor->isModified();

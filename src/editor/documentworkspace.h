@@ -39,6 +39,7 @@ struct OpenDocument {
     DiskStamp stamp;        // the file as this document last read or wrote it
     DiskStamp declined;     // a change on disk the user chose not to load (kept their text)
     bool goneFromDisk = false;   // the file was deleted or moved away while open
+    bool longLine = false;       // a line longer than kLongLineBytes: each showing is slow
 };
 
 class DocumentWorkspace : public QObject {
@@ -50,6 +51,10 @@ public:
     // and its text is loaded without an undo step (undo right after opening does nothing);
     // undo right after opening a smaller file takes its whole text out.
     static constexpr qint64 kLargeFileBytes = 4 * 1024 * 1024;
+    // The editor lays a line out whole each time it shows it, about half a second a megabyte:
+    // a file with a longer line is opened only when the user agrees, and each showing of it
+    // is announced as busy, as a large file's opening is.
+    static constexpr qint64 kLongLineBytes = 1024 * 1024;
 
     // `tabs` is "文件选择夹"; its page 0 hosts `editor` and is hidden once a document tab exists.
     DocumentWorkspace(QTabWidget* tabs, CodeEditor* editor, Platform& platform,

@@ -4,6 +4,7 @@
 // without edits that writes the very same bytes.
 #include "app/actionids.h"
 #include "app/mainwindow.h"
+#include "common/gbk.h"
 #include "common/u8.h"
 #include "editor/codeeditor.h"
 #include "editor/documentworkspace.h"
@@ -132,6 +133,59 @@ private slots:
 
         QCOMPARE(seen.size(), busy ? 1 : 0);
         QVERIFY(!QApplication::overrideCursor());
+        QVERIFY(window.workspace()->save());
+        QVERIFY(readBytes(path) == bytes);
+    }
+
+    // A line the editor would take long to lay out: the user is asked before anything opens, a
+    // "no" opens nothing, a "yes" opens it busy, and showing it again after another tab is
+    // busy again, each time with the note; the bytes come back unchanged.
+    void aVeryLongLineIsOpenedOnlyWhenTheUserAgrees()
+    {
+        QTemporaryDir dir;
+        ScriptedPlatform platform;
+        MainWindow window(platform, dir.path());
+        show(window);
+        QByteArray line = gbk::encode(u8("SENDMSG 6 恭喜你获得了屠龙！ "));
+        line = line.repeated(int(DocumentWorkspace::kLongLineBytes / line.size()) + 2);
+        const QByteArray bytes = "[@main]\r\n" + line + "\r\nclose\r\n";
+        const QString path = dir.filePath(u8("一行.txt"));
+        writeBytes(path, bytes);
+        const QString other = dir.filePath(u8("b.txt"));
+        writeBytes(other, "[@main]\r\n");
+        // Many short lines of the same size are no question.
+        const QString shortLines = dir.filePath(u8("c.txt"));
+        writeBytes(shortLines, QByteArray("GIVE 金条 1\r\n").repeated(int(DocumentWorkspace::kLongLineBytes / 8)));
+        window.workspace()->OpenInTab(other);
+        window.workspace()->OpenInTab(shortLines);
+        QVERIFY(platform.messages().isEmpty());
+        QList<Seen> seen;
+        watchOpening(window, seen);
+
+        int shownAtQuestion = -1;
+        platform.onMessage = [&](const ScriptedPlatform::Call&) { shownAtQuestion = window.workspace()->count(); };
+        platform.setAnswers({Platform::Answer::No});
+        window.workspace()->OpenInTab(path);
+        QCOMPARE(window.workspace()->count(), 2);
+        QCOMPARE(shownAtQuestion, 2);
+        QVERIFY(platform.messageTexts().last().contains(u8("一行.txt")));
+        QVERIFY(platform.messageTexts().last().contains(u8(" 1.0 MB")));
+        QVERIFY(seen.isEmpty());
+
+        platform.setAnswers({Platform::Answer::Yes});
+        window.workspace()->OpenInTab(path);
+        QCOMPARE(window.workspace()->count(), 3);
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(seen[0].cursor, int(Qt::WaitCursor));
+        QVERIFY(!QApplication::overrideCursor());
+
+        window.workspace()->tabs()->setCurrentIndex(1);
+        QCOMPARE(seen.size(), 1);  // a short document shows without a note
+        window.workspace()->tabs()->setCurrentIndex(3);
+        QCOMPARE(seen.size(), 2);
+        QCOMPARE(seen[1].note, u8("正在打开 一行.txt…"));
+        QVERIFY(!QApplication::overrideCursor());
+
         QVERIFY(window.workspace()->save());
         QVERIFY(readBytes(path) == bytes);
     }
