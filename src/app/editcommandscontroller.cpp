@@ -69,9 +69,9 @@ void EditCommandsController::onEditorRightClick(const QPoint& globalPos)
     using B = QsciScintillaBase;
     CodeEditor* editor = m_window.editor();
     // The line the user clicked, not the caret's.
+    const QByteArray line = editor->lineUtf8At(editor->viewport()->mapFromGlobal(globalPos));
     const navigation::Jump jump = navigation::JumpFromEditorLine(
-        editor->lineUtf8At(editor->viewport()->mapFromGlobal(globalPos)),
-        m_window.workspace()->currentTitle(), m_window.state().versionPath);
+        line, m_window.workspace()->currentTitle(), m_window.state().versionPath);
     m_context->clear();
     if (jump.kind != navigation::JumpKind::None) {
         m_jumpTarget = jump.spelling; // names what is created as the script spells it
@@ -80,6 +80,15 @@ void EditCommandsController::onEditorRightClick(const QPoint& globalPos)
         m_context->addMenu(jumpMenu);
         m_context->addSeparator();
     }
+    bool lineItems = false;
+    for (const auto& item : m_lineItems) {
+        if (QAction* action = item(line)) {
+            m_context->addAction(action);
+            lineItems = true;
+        }
+    }
+    if (lineItems)
+        m_context->addSeparator();
     const bool selected = editor->selectionStart() != editor->selectionEnd();
     m_undo->setEnabled(editor->SendScintilla(B::SCI_CANUNDO) != 0);
     m_redo->setEnabled(editor->SendScintilla(B::SCI_CANREDO) != 0);

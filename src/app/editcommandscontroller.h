@@ -5,8 +5,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QPoint>
+
+#include <functional>
 
 class QAction;
 
@@ -29,6 +32,12 @@ public:
     // file, then the edit commands.
     void onEditorRightClick(const QPoint& globalPos);
     QMenu* contextMenu() const { return m_context; }
+    // Other features' items for the clicked line (UTF-8, as the editor holds it), shown after
+    // the navigation popups; a null action adds nothing.
+    void addLineItem(std::function<QAction*(const QByteArray& lineUtf8)> item)
+    {
+        m_lineItems.append(std::move(item));
+    }
     // "打开此文档" of either popup.
     void openJumpTarget();
 
@@ -47,4 +56,5 @@ private:
     QAction* m_copy = nullptr;
     QAction* m_paste = nullptr;
     QAction* m_selectAll = nullptr;
+    QList<std::function<QAction*(const QByteArray&)>> m_lineItems;
 };

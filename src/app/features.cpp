@@ -67,5 +67,8 @@ Features installFeatures(MainWindow& window, AppServices& services)
         });
     WorldController* world = f.world;
     f.versions->openMapFile = [world](const QString& path) { return world->openMapFile(path); };
+    f.editCommands->addLineItem([world](const QByteArray& line) { return world->showOnMapAction(line); });
+    // After "Map(地图目录)", the folder of the map files.
+    f.versions->commonTree()->addShortcut(QString::fromUtf8("世界地图"), 11, [world] { world->open(); });
     return f;
 }

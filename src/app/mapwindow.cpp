@@ -381,18 +381,24 @@ void MapWindow::markerClicked(int index, Qt::KeyboardModifiers modifiers)
             return;
         }
         m_back.append({m_map, m_view->cellAt(m_view->rect().center()), m_view->scale()});
-        const QPoint cell = m.toCell;
-        // The target's cells arrive from the worker; centre on the link's end once they do
-        // (connected first: a map without a file is "loaded" at once).
-        connect(m_view, &MapView::mapLoaded, this, [this, cell] {
-            m_view->setScale(std::max(m_view->scale(), 4.0), m_view->rect().center());
-            m_view->centreOn(cell);
-        }, Qt::SingleShotConnection);
-        showMap(target);
+        showMapAt(target, m.toCell);
         return;
     }
     if (m_hooks.openAt)
         m_hooks.openAt(m.path, m.line);
+}
+
+bool MapWindow::showMapAt(int map, QPoint cell)
+{
+    if (map < 0 || map >= m_world.mapInfo.maps.size())
+        return false;
+    // The map's cells arrive from the worker; centre on the cell once they do (connected
+    // first: a map without a file is "loaded" at once).
+    connect(m_view, &MapView::mapLoaded, this, [this, cell] {
+        m_view->setScale(std::max(m_view->scale(), 4.0), m_view->rect().center());
+        m_view->centreOn(cell);
+    }, Qt::SingleShotConnection);
+    return showMap(map);
 }
 
 bool MapWindow::goBack()

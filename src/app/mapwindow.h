@@ -46,6 +46,9 @@ public:
     bool showMap(int map);
     // Shows the map whose .map file is `path` (compared ignoring case); false when none is.
     bool showMapFile(const QString& path);
+    // Shows map `map` (an index of the map list) centred on `cell`, zoomed in far enough to see
+    // it; false when there is no such map.
+    bool showMapAt(int map, QPoint cell);
     int shownMap() const { return m_map; }
     // Back to the map and place shown before the last link followed (Alt+Left).
     bool goBack();

@@ -33,6 +33,46 @@ WorldController::WorldController(MainWindow& window, std::function<void(int line
     check->setObjectName(QString::fromLatin1(ActionId::WorldCheck));
     m_window.registerAction(check);
     connect(check, &QAction::triggered, this, &WorldController::checkWorld);
+
+    m_showOnMap = new QAction(this);
+    m_showOnMap->setObjectName(QStringLiteral("world.showOnMap"));
+    connect(m_showOnMap, &QAction::triggered, this, [this] { showPlace(m_linePlace); });
+}
+
+QAction* WorldController::showOnMapAction(const QByteArray& lineUtf8)
+{
+    const DocumentWorkspace* workspace = m_window.workspace();
+    const int current = workspace ? workspace->currentNumber() : 0;
+    if (current < 1)
+        return nullptr;
+    const OpenDocument& doc = workspace->document(current);
+    // Only a list of the version the map window shows: another version's MonGen.txt names
+    // maps of that version.
+    const QString version = paths::native(m_window.state().versionPath);
+    const QString file = paths::native(doc.pathText);
+    if (doc.untitled || version.isEmpty()
+        || !file.startsWith(version.endsWith(QLatin1Char('/')) ? version : version + QLatin1Char('/'),
+                            Qt::CaseInsensitive))
+        return nullptr;
+    const std::optional<world::LinePlace> place =
+        world::PlaceOnLine(doc.title, gbk::encode(QString::fromUtf8(lineUtf8)));
+    if (!place)
+        return nullptr;
+    m_linePlace = *place;
+    m_showOnMap->setText(QString::fromUtf8("在地图上查看“%1”").arg(gbk::decode(place->map)));
+    return m_showOnMap;
+}
+
+bool WorldController::showPlace(const world::LinePlace& place)
+{
+    MapWindow* maps = open();
+    const int index = maps->world().mapIndex(place.map);
+    if (index < 0) {
+        m_window.statusBar()->showMessage(
+            QString::fromUtf8("地图“%1”没有在 MapInfo.txt 中定义").arg(gbk::decode(place.map)), 8000);
+        return false;
+    }
+    return place.cell ? maps->showMapAt(index, *place.cell) : maps->showMap(index);
 }
 
 void WorldController::checkWorld()

@@ -5,6 +5,7 @@
 
 #include "app/mapwindow.h"
 #include "common/finding.h"
+#include "world/worldplaces.h"
 
 #include <QObject>
 #include <QPointer>
@@ -12,6 +13,7 @@
 #include <functional>
 
 class MainWindow;
+class QAction;
 
 class WorldController : public QObject {
     Q_OBJECT
@@ -33,6 +35,14 @@ public:
     bool openMapFile(const QString& path);
     MapWindow* mapWindow() const { return m_mapWindow; }
 
+    // "在地图上查看" for a line of the current document (UTF-8, as the editor holds it) when the
+    // document is one of the current version's world lists and the line names a map; null
+    // otherwise. Triggering it shows that map, centred on the line's cell when it has one.
+    QAction* showOnMapAction(const QByteArray& lineUtf8);
+    // Shows `place`'s map in the map window; false (and a note in the status bar) when the
+    // version does not define that map.
+    bool showPlace(const world::LinePlace& place);
+
 private:
     void openAt(const QString& path, int line);
     bool editOpenDocument(const QString& path, int line, const MapWindow::LineEdit& edit, bool* ok);
@@ -42,5 +52,7 @@ private:
     ShowFindings m_showFindings;
     bool m_checking = false;
     QPointer<MapWindow> m_mapWindow;
+    QAction* m_showOnMap = nullptr;
+    world::LinePlace m_linePlace;
     QString m_shownVersion;
 };

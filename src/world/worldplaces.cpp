@@ -155,4 +155,55 @@ bool MoveInFile(const QString& path, int line, PlaceKind kind, QPoint from, QPoi
     return true;
 }
 
+namespace {
+
+template <typename Record>
+std::optional<LinePlace> placed(const ListFile<Record>& file)
+{
+    if (file.records.size() != 1)
+        return std::nullopt;
+    const Record& r = file.records.first();
+    return LinePlace{r.map, QPoint(r.x, r.y)};
+}
+
+template <typename Record>
+std::optional<LinePlace> mapOnly(const ListFile<Record>& file)
+{
+    if (file.records.size() != 1)
+        return std::nullopt;
+    return LinePlace{file.records.first().map, std::nullopt};
+}
+
+} // namespace
+
+std::optional<LinePlace> PlaceOnLine(const QString& fileName, const QByteArray& gbkLine)
+{
+    const QString name = fileName.toLower();
+    if (name == QLatin1String("mapinfo.txt")) {
+        const MapInfoFile info = ReadMapInfo(gbkLine, QString());
+        if (info.maps.size() == 1)
+            return LinePlace{info.maps.first().name, std::nullopt};
+        if (info.links.size() == 1) {
+            const MapLink& link = info.links.first();
+            return LinePlace{link.fromMap, QPoint(link.fromX, link.fromY)};
+        }
+        return std::nullopt;
+    }
+    if (name == QLatin1String("mongen.txt"))
+        return placed(ReadMonGen(gbkLine, QString()));
+    if (name == QLatin1String("merchant.txt"))
+        return placed(ReadMerchants(gbkLine, QString()));
+    if (name == QLatin1String("npcs.txt"))
+        return placed(ReadNpcs(gbkLine, QString()));
+    if (name == QLatin1String("guardlist.txt"))
+        return placed(ReadGuards(gbkLine, QString()));
+    if (name == QLatin1String("startpoint.txt"))
+        return placed(ReadStartPoints(gbkLine, QString()));
+    if (name == QLatin1String("mapquest.txt"))
+        return mapOnly(ReadMapQuests(gbkLine, QString()));
+    if (name == QLatin1String("minimap.txt"))
+        return mapOnly(ReadMiniMaps(gbkLine, QString()));
+    return std::nullopt;
+}
+
 } // namespace world

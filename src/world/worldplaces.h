@@ -46,4 +46,15 @@ std::optional<QByteArray> MovedLine(const QByteArray& line, PlaceKind kind, QPoi
 // the file cannot be read or written, or its line no longer holds `from`.
 bool MoveInFile(const QString& path, int line, PlaceKind kind, QPoint from, QPoint to, QString* error);
 
+// Where a line of a world list points: the map it names and, when the line gives one, the
+// cell. `fileName` is the list's file name, ASCII case ignored: MapInfo.txt (a map line gives
+// its map, a link line the map and cell it leads from), MonGen.txt, MerChant.txt, Npcs.txt,
+// GuardList.txt, StartPoint.txt, MapQuest.txt, MiniMap.txt. Nothing for other files and for
+// lines that name no map (comments, malformed lines).
+struct LinePlace {
+    QByteArray map;              // GBK, as written
+    std::optional<QPoint> cell;
+};
+std::optional<LinePlace> PlaceOnLine(const QString& fileName, const QByteArray& gbkLine);
+
 } // namespace world

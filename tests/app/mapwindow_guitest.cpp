@@ -4,6 +4,7 @@
 // back, a drop on a blocked cell asks first, and a file open in a tab is changed as a document.
 // With KORVANE_SHOT_DIR set, the window is saved there as PNG files to be looked at.
 #include "app/actionids.h"
+#include "app/editcommandscontroller.h"
 #include "app/mapwindow.h"
 #include "app/scripteditorcontroller.h"
 #include "app/versionscontroller.h"
@@ -11,8 +12,10 @@
 #include "common/gbk.h"
 #include "common/u8.h"
 #include "editor/checkpanel.h"
+#include "editor/codeeditor.h"
 #include "editor/documentworkspace.h"
 #include "mainwindowfixture.h"
+#include "versions/commontree.h"
 #include "world/mapfixture.h"
 
 #include <QAction>
@@ -20,7 +23,9 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QMenu>
 #include <QTreeWidget>
+#include <QStatusBar>
 #include <QUndoStack>
 #include <QtTest>
 
@@ -92,6 +97,20 @@ private slots:
         QVERIFY(maps);
         QVERIFY(QTest::qWaitForWindowExposed(maps));
         waitForMap();
+    }
+
+    void commonTreeOpensTheMaps()
+    {
+        CommonTree* tree = main->features().versions->commonTree();
+        QTreeWidgetItem* mapFolder = tree->itemAt(11);
+        QCOMPARE(mapFolder->text(0), u8("Map(地图目录)"));
+        QTreeWidgetItem* shortcut = mapFolder->parent()->child(mapFolder->parent()->indexOfChild(mapFolder) + 1);
+        QCOMPARE(shortcut->text(0), u8("世界地图"));
+        QCOMPARE(tree->itemAt(12)->text(0), u8("MonItems(爆率目录)")); // the fixed items keep their indexes
+        maps->hide();
+        tree->activate(shortcut);
+        QVERIFY(maps->isVisible());
+        QCOMPARE(main->features().world->mapWindow(), maps); // the same window, brought forward
     }
 
     void mapFileFromTheVersionTreeShowsItsMap()
@@ -300,6 +319,64 @@ private slots:
         main->editor()->SendScintilla(QsciScintillaBase::SCI_GETTEXT, 64, text.data());
         QCOMPARE(QByteArray(text.constData()), QByteArray("0 25 25\r\n"));
         shoot(main.get(), "main_after_move");
+    }
+
+    // A line of a world list in the editor offers its map through the editor's right-click
+    // menu: the map is shown, centred on the line's cell; a line of a map the version does not
+    // define says so; a line of another file offers nothing.
+    void worldListLineShowsItsPlaceOnTheMap()
+    {
+        using B = QsciScintillaBase;
+        QMenu* context = main->findChild<QMenu*>(u8("编辑框右键菜单"));
+        QVERIFY(context);
+        auto rightClickOnLine = [&](int line) -> QAction* {
+            context->hide();
+            CodeEditor* e = main->editor();
+            const long pos = e->SendScintilla(B::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+            const QPoint point(int(e->SendScintilla(B::SCI_POINTXFROMPOSITION, 0ul, pos)) + 1,
+                               int(e->SendScintilla(B::SCI_POINTYFROMPOSITION, 0ul, pos))
+                                   + int(e->SendScintilla(B::SCI_TEXTHEIGHT, 0ul)) / 2);
+            main->features().editCommands->onEditorRightClick(e->viewport()->mapToGlobal(point));
+            for (QAction* action : context->actions()) {
+                if (action->objectName() == QLatin1String("world.showOnMap"))
+                    return action;
+            }
+            return nullptr;
+        };
+
+        maps->showMap(0);
+        waitForMap();
+        main->workspace()->OpenInTab(envir("MonGen.txt"));
+        main->editor()->gotoPos(0); // the clicked line counts, not the caret's
+        QAction* show = rightClickOnLine(1);
+        QVERIFY(show);
+        QCOMPARE(show->text(), u8("在地图上查看“3”"));
+        context->hide();
+        show->trigger();
+        QCOMPARE(maps->shownMap(), 1);
+        waitForMap();
+        QVERIFY(maps->view()->scale() >= 4.0);
+        QVERIFY(maps->view()->rect().contains(at({20, 20})));
+        main->workspace()->closeCurrent();
+
+        writeBytes(envir("MapQuest.txt"), gbk::lit("D7 [101] 1 鸡 * QUEST\r\n"));
+        main->workspace()->OpenInTab(envir("MapQuest.txt"));
+        show = rightClickOnLine(0);
+        QVERIFY(show);
+        context->hide();
+        show->trigger();
+        QCOMPARE(maps->shownMap(), 1); // stays
+        QVERIFY(main->statusBar()->currentMessage().contains(u8("D7")));
+        main->workspace()->closeCurrent();
+
+        const QString other = envir("QFunction-0.txt");
+        writeBytes(other, "0 1 2 m 1 1 1\r\n");
+        main->workspace()->OpenInTab(other);
+        QVERIFY(!rightClickOnLine(0));
+        context->hide();
+        main->workspace()->closeCurrent();
+        maps->showMap(0);
+        waitForMap();
     }
 
     void cleanupTestCase()

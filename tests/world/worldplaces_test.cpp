@@ -52,6 +52,41 @@ TEST(MovedLine, RewritesOnlyTheCoordinateFields)
     }
 }
 
+TEST(PlaceOnLine, EachWorldListPointsAtItsMapAndCell)
+{
+    struct Case {
+        const char* file;
+        QByteArray line;
+        QByteArray map;   // empty: the line points nowhere
+        QPoint cell;      // (-1, -1): the line gives no cell
+    };
+    const QPoint none(-1, -1);
+    const Case cases[] = {
+        {"MapInfo.txt", g("[0|0x 比奇省 1] SAFE MUSIC(3)"), "0", none},
+        {"MAPINFO.TXT", "0 330 266 -> 3 100,120", "0", {330, 266}},
+        {"MapInfo.txt", g("; [0 比奇省]"), {}, none},
+        {"MonGen.txt", g("D401	100 120  鸡 5 10 1"), "D401", {100, 120}},
+        {"MerChant.txt", g("盟重/武器店 3 12 13 武器商 0 12"), "3", {12, 13}},
+        {"Npcs.txt", g("\"老 兵\" 0 3 8 9 0 12"), "3", {8, 9}},
+        {"GuardList.txt", g("卫士 3 [300,301] : 4"), "3", {300, 301}},
+        {"GuardList.txt", g("卫士 3 300, 301 : 4"), "3", {300, 301}},
+        {"StartPoint.txt", "0 330,266", "0", {330, 266}},
+        {"MiniMap.txt", "0 101", "0", none},
+        {"MonGen.txt", "0 x 15 m", {}, none},
+        {"QFunction-0.txt", "0 1 2 m 1 1 1", {}, none},
+    };
+    for (const Case& c : cases) {
+        const std::optional<LinePlace> place = PlaceOnLine(QString::fromLatin1(c.file), c.line);
+        if (c.map.isEmpty()) {
+            EXPECT_FALSE(place.has_value()) << c.file << " " << c.line.constData();
+            continue;
+        }
+        ASSERT_TRUE(place.has_value()) << c.file << " " << c.line.constData();
+        EXPECT_EQ(place->map, c.map) << c.file;
+        EXPECT_EQ(place->cell.value_or(none), c.cell) << c.file << " " << c.line.constData();
+    }
+}
+
 TEST(MoveInFile, EveryOtherByteStays)
 {
     QTemporaryDir dir;
