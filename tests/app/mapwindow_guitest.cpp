@@ -351,12 +351,14 @@ private slots:
         QAction* show = rightClickOnLine(1);
         QVERIFY(show);
         QCOMPARE(show->text(), u8("在地图上查看“3”"));
+        shoot(context, "world_line_menu");
         context->hide();
         show->trigger();
         QCOMPARE(maps->shownMap(), 1);
         waitForMap();
         QVERIFY(maps->view()->scale() >= 4.0);
         QVERIFY(maps->view()->rect().contains(at({20, 20})));
+        shoot(maps, "world_line_shown");
         main->workspace()->closeCurrent();
 
         writeBytes(envir("MapQuest.txt"), gbk::lit("D7 [101] 1 鸡 * QUEST\r\n"));
