@@ -10,6 +10,7 @@ const QString kWindow = QStringLiteral("window");
 const QString kDocuments = QStringLiteral("documents");
 const QString kEditor = QStringLiteral("editor");
 const QString kToolWindows = QStringLiteral("toolwindows");
+const QByteArray kTableHeaders = "gamedbcolumns";
 
 int readInt(const ProfileFile& file, const QString& section, const QString& key, int fallback)
 {
@@ -106,5 +107,31 @@ bool SaveSession(const QString& path, const SessionState& state)
             put(kToolWindows, it.key(), QStringLiteral("%1,%2").arg(it.value().x()).arg(it.value().y()));
     if (state.colouringChosen)
         put(kEditor, QStringLiteral("mir2colouring"), state.scriptColouring ? QStringLiteral("1") : QStringLiteral("0"));
+    return ok;
+}
+
+QHash<QString, QByteArray> LoadTableHeaders(const QString& path)
+{
+    QHash<QString, QByteArray> headers;
+    QByteArray data;
+    if (!ProfileFile(path).load(&data))
+        return headers;
+    for (const ProfileFile::Entry& entry : ProfileFile::entriesIn(data)) {
+        if (entry.section.compare(kTableHeaders, Qt::CaseInsensitive) == 0 && !entry.value.isEmpty())
+            headers.insert(gbk::decode(entry.key), QByteArray::fromBase64(entry.value));
+    }
+    return headers;
+}
+
+bool SaveTableHeaders(const QString& path, const QHash<QString, QByteArray>& headers)
+{
+    ProfileFile file(path);
+    bool ok = true;
+    for (auto it = headers.cbegin(); it != headers.cend(); ++it) {
+        const QByteArray key = gbk::encode(it.key());
+        const QByteArray value = it.value().toBase64();
+        if (ProfileFile::keyNameProblem(key).isEmpty() && value.size() <= ProfileFile::kMaxValueBytes)
+            ok = file.writeBytes(kTableHeaders, key, value) && ok;
+    }
     return ok;
 }

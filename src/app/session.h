@@ -34,3 +34,8 @@ QString SessionFilePath(const QString& dataFolder);
 SessionState LoadSession(const QString& file);
 // False when the file could not be written.
 bool SaveSession(const QString& file, const SessionState& state);
+
+// The column layout of the database window's tables (QHeaderView states by table file name),
+// kept in the same file in a section of its own.
+QHash<QString, QByteArray> LoadTableHeaders(const QString& file);
+bool SaveTableHeaders(const QString& file, const QHash<QString, QByteArray>& headers);

@@ -223,6 +223,29 @@ private slots:
         QCOMPARE(main->findChildren<GameDbWindow*>().size(), 2);
         QVERIFY(fixture.platform.calls.isEmpty());
     }
+
+    // Column widths come back after a restart: the window keeps them for the run, the session
+    // file for the next one.
+    void columnWidthsComeBackAfterARestart()
+    {
+        m_window.reset();
+        MainWindowFixture fixture;
+        fixture::writeVersion(fixture.version.root());
+        {
+            std::unique_ptr<MainWindow> main = fixture.start();
+            main->show();
+            main->action(ActionId::GameDatabase)->trigger();
+            GameDbWindow* window = main->findChildren<GameDbWindow*>().last();
+            named<QTableView>(*window, "表_StdItems.DB")->horizontalHeader()->resizeSection(1, 211);
+            emit main->closing();
+        }
+        GameDbWindow::rememberedHeaders().clear(); // what a new process starts with
+        std::unique_ptr<MainWindow> again = fixture.start();
+        again->show();
+        again->action(ActionId::GameDatabase)->trigger();
+        GameDbWindow* window = again->findChildren<GameDbWindow*>().last();
+        QCOMPARE(named<QTableView>(*window, "表_StdItems.DB")->horizontalHeader()->sectionSize(1), 211);
+    }
 };
 
 QTEST_MAIN(GameDbWindowTest)
