@@ -324,6 +324,8 @@ void MapWindow::buildMarkers()
             continue;
         MapMarker m = base(MapMarker::Guard, g, i);
         m.label = decoded(g.name);
+        m.movable = true;
+        m.placeKind = world::PlaceKind::Guard;
         markers.append(m);
     }
     for (int i = 0; i < m_world.mapInfo.links.size(); ++i) {
@@ -461,6 +463,7 @@ bool MapWindow::applyMove(const MapMarker& marker, QPoint from, QPoint to)
     case world::PlaceKind::Merchant: place(m_world.merchants); break;
     case world::PlaceKind::Npc: place(m_world.npcs); break;
     case world::PlaceKind::StartPoint: place(m_world.starts); break;
+    case world::PlaceKind::Guard: place(m_world.guards); break;
     }
     const QList<MapMarker>& markers = m_view->markers();
     for (int i = 0; i < markers.size(); ++i) {

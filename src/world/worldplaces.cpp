@@ -37,6 +37,7 @@ CoordinateFields coordinateFields(PlaceKind kind)
     case PlaceKind::Merchant: return {2, " \t"};
     case PlaceKind::Npc: return {3, " \t"};
     case PlaceKind::StartPoint: return {1, " \t,"};
+    case PlaceKind::Guard: return {2, " \t,[]"};
     }
     return {1, " \t"};
 }
@@ -101,7 +102,9 @@ VersionWorld LoadWorld(const QString& versionPath)
 std::optional<QByteArray> MovedLine(const QByteArray& line, PlaceKind kind, QPoint from, QPoint to)
 {
     const CoordinateFields where = coordinateFields(kind);
-    const QList<text::Span> spans = text::FieldSpans(line, where.separators);
+    // A guard's direction follows a ":" that may touch the y field ("[33,5]: 4", "33, 5: 4").
+    const qsizetype colon = kind == PlaceKind::Guard ? line.indexOf(':') : -1;
+    const QList<text::Span> spans = text::FieldSpans(colon < 0 ? line : line.left(colon), where.separators);
     if (spans.size() < where.x + 2)
         return std::nullopt;
     const text::Span xs = spans.at(where.x);

@@ -35,7 +35,7 @@ struct VersionWorld {
 VersionWorld LoadWorld(const QString& versionPath);
 
 // What a line places on a map, for the lines that can be moved.
-enum class PlaceKind { Spawn, Merchant, Npc, StartPoint };
+enum class PlaceKind { Spawn, Merchant, Npc, StartPoint, Guard };
 
 // The line (without its line end, GBK) with the x and y of what it places set to `to`; nothing
 // when its fields there are not `from` (the line changed since it was read) or are missing.

@@ -286,6 +286,16 @@ private slots:
         QTRY_VERIFY(maps->hoverLabel()->text().contains(u8("鸡")));
     }
 
+    void dragGuardKeepsItsLineForm()
+    {
+        const QString path = envir("GuardList.txt");
+        const QByteArray before = readBytes(path);
+        drag({33, 5}, {36, 8});
+        QCOMPARE(readBytes(path), gbk::lit("弓箭手 0 [36,8] : 4\r\n"));
+        maps->undoStack()->undo();
+        QCOMPARE(readBytes(path), before);
+    }
+
     void dropOnABlockedCellAsksFirst()
     {
         const QString path = envir("MonGen.txt");

@@ -39,6 +39,8 @@ TEST(MovedLine, RewritesOnlyTheCoordinateFields)
         // A two-byte name whose second byte is a blank-looking separator is not cut there.
         {"trail bytes in the map name", PlaceKind::Spawn, "\xB0\x5B" " 1 2 m 0 1 1", {1, 2}, {3, 4},
          "\xB0\x5B" " 3 4 m 0 1 1"},
+        {"guard, bracketed", PlaceKind::Guard, g("弓箭手 0 [33,5] : 4"), {33, 5}, {40, 41}, g("弓箭手 0 [40,41] : 4")},
+        {"guard, colon touching y", PlaceKind::Guard, g("弓箭手\t0 33, 5: 4"), {33, 5}, {7, 8}, g("弓箭手\t0 7, 8: 4")},
         {"line moved meanwhile", PlaceKind::Spawn, "0 16 15 m 1 1 1", {15, 15}, {1, 1}, {}},
         {"too few fields", PlaceKind::Npc, "a 0 3 8", {8, 8}, {1, 1}, {}},
         {"not a number", PlaceKind::Spawn, "0 x 15 m", {0, 15}, {1, 1}, {}},
