@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <type_traits>
+
 namespace world {
 
 namespace {
@@ -160,21 +162,17 @@ bool MoveInFile(const QString& path, int line, PlaceKind kind, QPoint from, QPoi
 
 namespace {
 
+// The place of a list's only record: its map, and its cell when the record has one.
 template <typename Record>
-std::optional<LinePlace> placed(const ListFile<Record>& file)
+std::optional<LinePlace> onlyRecord(const ListFile<Record>& file)
 {
     if (file.records.size() != 1)
         return std::nullopt;
     const Record& r = file.records.first();
-    return LinePlace{r.map, QPoint(r.x, r.y)};
-}
-
-template <typename Record>
-std::optional<LinePlace> mapOnly(const ListFile<Record>& file)
-{
-    if (file.records.size() != 1)
-        return std::nullopt;
-    return LinePlace{file.records.first().map, std::nullopt};
+    if constexpr (std::is_base_of_v<Placed, Record>)
+        return LinePlace{r.map, QPoint(r.x, r.y)};
+    else
+        return LinePlace{r.map, std::nullopt};
 }
 
 } // namespace
@@ -193,19 +191,19 @@ std::optional<LinePlace> PlaceOnLine(const QString& fileName, const QByteArray& 
         return std::nullopt;
     }
     if (name == QLatin1String("mongen.txt"))
-        return placed(ReadMonGen(gbkLine, QString()));
+        return onlyRecord(ReadMonGen(gbkLine, QString()));
     if (name == QLatin1String("merchant.txt"))
-        return placed(ReadMerchants(gbkLine, QString()));
+        return onlyRecord(ReadMerchants(gbkLine, QString()));
     if (name == QLatin1String("npcs.txt"))
-        return placed(ReadNpcs(gbkLine, QString()));
+        return onlyRecord(ReadNpcs(gbkLine, QString()));
     if (name == QLatin1String("guardlist.txt"))
-        return placed(ReadGuards(gbkLine, QString()));
+        return onlyRecord(ReadGuards(gbkLine, QString()));
     if (name == QLatin1String("startpoint.txt"))
-        return placed(ReadStartPoints(gbkLine, QString()));
+        return onlyRecord(ReadStartPoints(gbkLine, QString()));
     if (name == QLatin1String("mapquest.txt"))
-        return mapOnly(ReadMapQuests(gbkLine, QString()));
+        return onlyRecord(ReadMapQuests(gbkLine, QString()));
     if (name == QLatin1String("minimap.txt"))
-        return mapOnly(ReadMiniMaps(gbkLine, QString()));
+        return onlyRecord(ReadMiniMaps(gbkLine, QString()));
     return std::nullopt;
 }
 

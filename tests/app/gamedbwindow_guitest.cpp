@@ -69,6 +69,16 @@ class GameDbWindowTest : public QObject {
             window.grab().save(QDir(dir).filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
     }
 
+    // A main window on the fixture's version with the tables, instead of the window of init().
+    std::unique_ptr<MainWindow> startMain(MainWindowFixture& fixture)
+    {
+        m_window.reset();
+        fixture::writeVersion(fixture.version.root());
+        std::unique_ptr<MainWindow> main = fixture.start();
+        main->show();
+        return main;
+    }
+
 private slots:
     void init()
     {
@@ -196,11 +206,8 @@ private slots:
 
     void opensFromTheMenuAndTheCommonTree()
     {
-        m_window.reset();
         MainWindowFixture fixture;
-        fixture::writeVersion(fixture.version.root());
-        std::unique_ptr<MainWindow> main = fixture.start();
-        main->show();
+        std::unique_ptr<MainWindow> main = startMain(fixture);
         QAction* action = main->action(ActionId::GameDatabase);
         QVERIFY(action);
         QCOMPARE(action->text(), u("游戏数据库"));
@@ -228,20 +235,16 @@ private slots:
     // file for the next one.
     void columnWidthsComeBackAfterARestart()
     {
-        m_window.reset();
         MainWindowFixture fixture;
-        fixture::writeVersion(fixture.version.root());
         {
-            std::unique_ptr<MainWindow> main = fixture.start();
-            main->show();
+            std::unique_ptr<MainWindow> main = startMain(fixture);
             main->action(ActionId::GameDatabase)->trigger();
             GameDbWindow* window = main->findChildren<GameDbWindow*>().last();
             named<QTableView>(*window, "表_StdItems.DB")->horizontalHeader()->resizeSection(1, 211);
             emit main->closing();
         }
         GameDbWindow::rememberedHeaders().clear(); // what a new process starts with
-        std::unique_ptr<MainWindow> again = fixture.start();
-        again->show();
+        std::unique_ptr<MainWindow> again = startMain(fixture);
         again->action(ActionId::GameDatabase)->trigger();
         GameDbWindow* window = again->findChildren<GameDbWindow*>().last();
         QCOMPARE(named<QTableView>(*window, "表_StdItems.DB")->horizontalHeader()->sectionSize(1), 211);
