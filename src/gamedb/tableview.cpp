@@ -9,22 +9,48 @@ namespace {
 // Separates the fields in the joined texts, so a match never spans two of them.
 constexpr QChar kSeparator(0x1F);
 
-QString csvField(const QString& value)
+void appendCsvField(QString& out, const QString& value)
 {
     if (!value.contains(QLatin1Char(',')) && !value.contains(QLatin1Char('"'))
-        && !value.contains(QLatin1Char('\n')) && !value.contains(QLatin1Char('\r')))
-        return value;
+        && !value.contains(QLatin1Char('\n')) && !value.contains(QLatin1Char('\r'))) {
+        out += value;
+        return;
+    }
     QString quoted = value;
     quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
+    out += QLatin1Char('"');
+    out += quoted;
+    out += QLatin1Char('"');
 }
 
-QString tsvField(QString value)
+void appendTsvField(QString& out, const QString& value)
 {
-    for (QChar& c : value)
-        if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
-            c = QLatin1Char(' ');
-    return value;
+    const qsizetype start = out.size();
+    out += value;
+    for (QChar* c = out.data() + start, *end = out.data() + out.size(); c != end; ++c)
+        if (*c == QLatin1Char('\t') || *c == QLatin1Char('\n') || *c == QLatin1Char('\r'))
+            *c = QLatin1Char(' ');
+}
+
+// The rows joined: fields by `separator`, each written by `append`, every row ended by `lineEnd`.
+template <typename Append>
+QString joinedRows(const QList<QStringList>& rows, QChar separator, QStringView lineEnd, Append append)
+{
+    qsizetype size = 0;
+    for (const QStringList& row : rows)
+        for (const QString& value : row)
+            size += value.size() + 1;
+    QString out;
+    out.reserve(size + rows.size() * lineEnd.size());
+    for (const QStringList& row : rows) {
+        for (qsizetype f = 0; f < row.size(); ++f) {
+            if (f > 0)
+                out += separator;
+            append(out, row[f]);
+        }
+        out += lineEnd;
+    }
+    return out;
 }
 
 } // namespace
@@ -89,28 +115,12 @@ QList<QStringList> tableRows(const ParadoxTable& table, const QList<int>& record
 
 QString csvText(const QList<QStringList>& rows, QStringView lineEnd)
 {
-    QString out;
-    for (const QStringList& row : rows) {
-        QStringList fields;
-        for (const QString& value : row)
-            fields.append(csvField(value));
-        out += fields.join(QLatin1Char(','));
-        out += lineEnd;
-    }
-    return out;
+    return joinedRows(rows, QLatin1Char(','), lineEnd, appendCsvField);
 }
 
 QString tsvText(const QList<QStringList>& rows, QStringView lineEnd)
 {
-    QString out;
-    for (const QStringList& row : rows) {
-        QStringList fields;
-        for (const QString& value : row)
-            fields.append(tsvField(value));
-        out += fields.join(QLatin1Char('\t'));
-        out += lineEnd;
-    }
-    return out;
+    return joinedRows(rows, QLatin1Char('\t'), lineEnd, appendTsvField);
 }
 
 QByteArray csvFileBytes(const QList<QStringList>& rows)
