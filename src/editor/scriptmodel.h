@@ -22,6 +22,8 @@
 #include <memory>
 #include <optional>
 
+namespace gamenames { class GameNames; }
+
 namespace script {
 
 class ScriptIndex;
@@ -112,6 +114,10 @@ struct CheckContext {
     QString engine;
     // Which script calls which; not set: built from the version when the script needs it.
     std::shared_ptr<const ScriptIndex> index;
+    // The version's items, monsters and maps: the names GIVE, MONGEN, MAPMOVE... and "[goods]"
+    // lists use are checked against them. Not set: names are not checked; a kind the version
+    // has no file for is not checked either (GameNames::skippedNote says so).
+    std::shared_ptr<const gamenames::GameNames> names;
 };
 
 // The findings of one script (GBK text), in line order.

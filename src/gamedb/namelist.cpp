@@ -50,20 +50,30 @@ NameList::NameList(const ParadoxTable& table, const QString& nameField, const QS
     if (nameAt < 0 || table.fields()[nameAt].type != FieldType::Alpha)
         return;
     const int explanationAt = table.fieldIndex(explanationField);
-    for (int r = 0; r < table.recordCount(); ++r) {
-        const QByteArray name = table.alphaBytes(r, nameAt);
-        if (name.isEmpty())
-            continue;
-        const int index = int(m_entries.size());
-        m_entries.append({name, explanationAt >= 0 ? table.text(r, explanationAt) : QString()});
+    for (int r = 0; r < table.recordCount(); ++r)
+        add(table.alphaBytes(r, nameAt), explanationAt >= 0 ? table.text(r, explanationAt) : QString());
+}
+
+NameList::NameList(const QList<Entry>& entries)
+{
+    for (const Entry& entry : entries)
+        add(entry.name, entry.explanation);
+}
+
+void NameList::add(const QByteArray& name, const QString& explanation)
+{
+    if (name.isEmpty())
+        return;
+    const int index = int(m_entries.size());
+    m_entries.append({name, explanation});
+    if (!m_exact.contains(name))
         m_exact.insert(name, index);
-        m_foldedChars.append(foldedCharacters(name));
-        QByteArray folded;
-        for (const QByteArray& c : m_foldedChars.last())
-            folded += c;
-        if (!m_folded.contains(folded))
-            m_folded.insert(folded, index);
-    }
+    m_foldedChars.append(foldedCharacters(name));
+    QByteArray folded;
+    for (const QByteArray& c : m_foldedChars.last())
+        folded += c;
+    if (!m_folded.contains(folded))
+        m_folded.insert(folded, index);
 }
 
 const NameList::Entry* NameList::find(const QByteArray& name) const

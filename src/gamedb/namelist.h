@@ -23,6 +23,8 @@ public:
     // The names in field `nameField` of `table` (records with a blank name are left out) and
     // the values of `explanationField` (may be missing from the table).
     NameList(const ParadoxTable& table, const QString& nameField, const QString& explanationField);
+    // Names from elsewhere (the maps of MapInfo.txt, ...), in their order; empty names are left out.
+    explicit NameList(const QList<Entry>& entries);
 
     const QList<Entry>& entries() const { return m_entries; }
     bool isEmpty() const { return m_entries.isEmpty(); }
@@ -39,6 +41,8 @@ public:
     QByteArray nearest(const QByteArray& name) const;
 
 private:
+    void add(const QByteArray& name, const QString& explanation);
+
     QList<Entry> m_entries;
     QHash<QByteArray, int> m_exact;
     QHash<QByteArray, int> m_folded;          // folded name -> first entry
