@@ -1,12 +1,11 @@
 // The version's names in scripts: which argument of which command names an item, a monster or a
-// map, what counts as a name at all, the names read from a small version (two tables, a map
-// list of two maps, a !Setup.txt), and the script check reporting the names the version lacks.
+// map, what counts as a name at all, the names read from a small version (gamenamesfixture.h),
+// and the script check reporting the names the version lacks.
 #include "common/gbk.h"
 #include "common/u8.h"
 #include "editor/gamenames.h"
 #include "editor/scriptmodel.h"
-#include "gamedb/gamedbfixtures.h"
-#include "support/testfiles.h"
+#include "editor/gamenamesfixture.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -23,37 +22,9 @@ using gamenames::NameKind;
 
 QByteArray g(const char* utf8) { return gbk::lit(utf8); }
 
-void write(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    writeBytes(path, bytes);
-}
+using Version = fixture::NamesVersion;
 
-// Items 金创药(小)包, 超级金创药大包, 木剑, Sword; monsters 鸡, 骷髅, 沃玛卫士, 祖玛教主; maps 3
-// (盟重省) and MoonCave (月亮洞); GamePointName renamed, GoldName and GameGoldName left to their
-// defaults.
-struct Version {
-    QTemporaryDir dir;
-    QString root() const { return dir.path(); }
-
-    void tables() const { fixture::writeVersion(root()); }
-    void mapInfo() const
-    {
-        write(root() + QStringLiteral("/Mir200/Envir/MapInfo.txt"),
-              g(";地图\r\n[3 盟重省 0] FIGHT\r\n[MoonCave 月亮洞 0]\r\n3 10 10 -> MoonCave 5 5\r\n"));
-    }
-    void setup() const
-    {
-        write(root() + QStringLiteral("/Mir200/!setup.txt"),
-              g("[Setup]\r\nGamePointName=荣誉点\r\nGameGoldEnable=TRUE\r\nMaxGold=50000000\r\n"));
-    }
-    void all() const
-    {
-        tables();
-        mapInfo();
-        setup();
-    }
-};
+void write(const QString& path, const QByteArray& bytes) { fixture::writeFile(path, bytes); }
 
 QString text(const QByteArray& line, const gamenames::NameArgument& a)
 {
