@@ -314,7 +314,11 @@ void ScriptEditorController::showCandidateTip()
         return;
     }
     m_candidateTip->setText(text);
-    m_candidateTip->adjustSize();
+    // As wide as the text needs, up to the maximum, then as high as it wraps to: a wrapping
+    // label left to adjustSize() breaks even a short note ("武器（StdMode 5）") into lines.
+    const int width = qMin(m_candidateTip->fontMetrics().horizontalAdvance(text) + 12,
+                           m_candidateTip->maximumWidth());
+    m_candidateTip->resize(width, m_candidateTip->heightForWidth(width));
     // Beside the list, on the side where the window has room.
     const QRect list = m_hintList->geometry();
     QPoint at(list.right() + 4, list.top());
