@@ -8,9 +8,9 @@
 #include "gamedb/tableeditor.h"
 #include "gamedb/versiontables.h"
 
-#include <QCoreApplication>
 #include "syllablenames.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
