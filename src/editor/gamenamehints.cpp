@@ -13,6 +13,9 @@ namespace {
 
 // Files are looked at again at most this often while the user types.
 constexpr qint64 kLookMs = 2000;
+// How far above the caret's line a goods list's "[goods]" is looked for: a list of thousands
+// of lines still fits, and a keystroke in a large file without sections never reads it all.
+constexpr long kGoodsReach = 256 * 1024;
 
 // The nearest line above `lineStart` that begins with "[" opens a goods list.
 bool inGoodsList(CodeEditor& editor, long lineStart)
@@ -20,7 +23,8 @@ bool inGoodsList(CodeEditor& editor, long lineStart)
     if (lineStart <= 0)
         return false;
     long foundStart = 0, foundEnd = 0;
-    if (editor.findText(QsciScintillaBase::SCFIND_REGEXP, "^[ \t]*\\[", lineStart - 1, 0, &foundStart, &foundEnd) < 0)
+    if (editor.findText(QsciScintillaBase::SCFIND_REGEXP, "^[ \t]*\\[", lineStart - 1,
+                        qMax(0L, lineStart - kGoodsReach), &foundStart, &foundEnd) < 0)
         return false;
     const long line = editor.SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, foundStart);
     const long end = editor.SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, line);
@@ -105,6 +109,9 @@ Autocomplete::ArgumentHinter GameNameHinter(CodeEditor& editor, GameNamesSource&
             }
             return std::optional<gamenames::NameArgument>();
         };
+        const std::shared_ptr<const GameNames> names = source.current();
+        if (!names)
+            return std::nullopt;
         std::optional<gamenames::NameArgument> argument = caretIn(gamenames::NameArguments(text, false));
         if (!argument && !gamenames::OpensSection(text)) {
             // Only the first field of a line can be a goods list's item: look above only then.
@@ -120,9 +127,6 @@ Autocomplete::ArgumentHinter GameNameHinter(CodeEditor& editor, GameNamesSource&
         if (!search)
             return offer;
         if (column != argument->end)
-            return std::nullopt;
-        const std::shared_ptr<const GameNames> names = source.current();
-        if (!names)
             return std::nullopt;
         const QByteArray query = gbk::fromUtf8(text.mid(argument->start, column - argument->start));
         offer.entries = names->search(argument->kind, query);
