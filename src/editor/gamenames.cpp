@@ -5,7 +5,6 @@
 #include "common/paths.h"
 #include "common/profilefile.h"
 #include "common/u8.h"
-#include "gamedb/paradoxtable.h"
 #include "gamedb/versiontables.h"
 #include "world/worldfiles.h"
 
@@ -226,24 +225,16 @@ std::shared_ptr<const GameNames> GameNames::Read(const QString& versionPath)
     if (versionPath.isEmpty())
         return names;
 
-    for (const gamedb::TableInfo& info : gamedb::versionTables()) {
-        if (info.kind == gamedb::TableKind::Magic)
-            continue;
-        Stamp stamp = stampOf(versionPath, QStringLiteral("\\Mud2\\DB\\") + QLatin1String(info.fileName));
-        names->m_stamps.append(stamp);
-        if (stamp.found.isEmpty())
-            continue;
-        gamedb::ParadoxTable table;
+    for (const gamedb::TableKind table : {gamedb::TableKind::Items, gamedb::TableKind::Monsters}) {
+        names->m_stamps.append(stampOf(versionPath, QStringLiteral("\\Mud2\\DB\\")
+                                                        + QLatin1String(gamedb::tableInfo(table).fileName)));
         QString error;
-        if (!table.read(stamp.found, &error)) {
+        const std::optional<gamedb::NameList> list = gamedb::ReadTableNames(versionPath, table, &error);
+        if (!error.isEmpty())
             names->m_errors.append(error);
-            continue;
-        }
-        const gamedb::NameList list(table, QLatin1String(info.nameField), QLatin1String(info.explanationField));
-        if (info.kind == gamedb::TableKind::Items)
-            names->addTo(names->m_items, list, kItemHint);
-        else
-            names->addTo(names->m_monsters, list, kMonsterHint);
+        if (list)
+            names->addTo(table == gamedb::TableKind::Items ? names->m_items : names->m_monsters, *list,
+                         table == gamedb::TableKind::Items ? kItemHint : kMonsterHint);
     }
 
     const Stamp mapInfo = stampOf(versionPath, QStringLiteral("\\Mir200\\Envir\\MapInfo.txt"));

@@ -2,7 +2,6 @@
 
 #include "common/gbktext.h"
 #include "common/pinyin.h"
-#include "gamedb/versiontables.h"
 
 namespace gamedb {
 namespace {
@@ -100,30 +99,38 @@ QByteArray NameList::nearest(const QByteArray& name) const
     return {};
 }
 
+std::optional<NameList> ReadTableNames(const QString& versionPath, TableKind kind, QString* error)
+{
+    const QString path = findTable(versionPath, kind);
+    if (path.isEmpty())
+        return std::nullopt;
+    ParadoxTable table;
+    if (!table.read(path, error))
+        return std::nullopt;
+    const TableInfo& info = tableInfo(kind);
+    return NameList(table, QLatin1String(info.nameField), QLatin1String(info.explanationField));
+}
+
 VersionNames ReadVersionNames(const QString& versionPath)
 {
     VersionNames names;
     for (const TableInfo& info : versionTables()) {
-        const QString path = findTable(versionPath, info.kind);
-        if (path.isEmpty())
-            continue;
-        ParadoxTable table;
         QString error;
-        if (!table.read(path, &error)) {
+        std::optional<NameList> list = ReadTableNames(versionPath, info.kind, &error);
+        if (!error.isEmpty())
             names.errors.append(error);
+        if (!list)
             continue;
-        }
         names.anyTable = true;
-        NameList list(table, QLatin1String(info.nameField), QLatin1String(info.explanationField));
         switch (info.kind) {
         case TableKind::Items:
-            names.items = std::move(list);
+            names.items = std::move(*list);
             break;
         case TableKind::Monsters:
-            names.monsters = std::move(list);
+            names.monsters = std::move(*list);
             break;
         case TableKind::Magic:
-            names.magic = std::move(list);
+            names.magic = std::move(*list);
             break;
         }
     }

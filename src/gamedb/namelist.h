@@ -4,11 +4,14 @@
 #pragma once
 
 #include "gamedb/paradoxtable.h"
+#include "gamedb/versiontables.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QStringList>
+
+#include <optional>
 
 namespace gamedb {
 
@@ -59,6 +62,10 @@ struct VersionNames {
     bool anyTable = false; // at least one table was found and read
 };
 VersionNames ReadVersionNames(const QString& versionPath);
+
+// The names of one table of a version; nothing when the table is missing (`error` left alone)
+// or cannot be read (`error` says why, naming the file).
+std::optional<NameList> ReadTableNames(const QString& versionPath, TableKind kind, QString* error = nullptr);
 
 // A name with each character in its half-width form and ASCII letters upper-cased.
 QByteArray foldName(const QByteArray& name);

@@ -4,8 +4,6 @@
 #include "common/paths.h"
 #include "common/u8.h"
 #include "gamedb/namelist.h"
-#include "gamedb/paradoxtable.h"
-#include "gamedb/versiontables.h"
 #include "world/folderindex.h"
 #include "world/mapfile.h"
 #include "world/worldfiles.h"
@@ -371,18 +369,12 @@ WorldCheck CheckWorld(const QString& versionPath, const std::function<bool()>& c
     if (mapFolder.isEmpty())
         mapFolder = QDir(root).filePath(QStringLiteral("Mir200/Map"));
     Checker checker(envir, mapFolder, cancelled);
-    const QString monsterTable = gamedb::findTable(root, gamedb::TableKind::Monsters);
-    gamedb::ParadoxTable table;
     QString error;
-    if (monsterTable.isEmpty()) {
-        checker.setMonsters(std::nullopt, u8("版本中没有 Mud2\\DB\\Monster.DB，未检查刷怪的怪物名称"));
-    } else if (!table.read(monsterTable, &error)) {
-        checker.setMonsters(std::nullopt, u8("未检查刷怪的怪物名称：") + error);
-    } else {
-        const gamedb::TableInfo& info = gamedb::tableInfo(gamedb::TableKind::Monsters);
-        checker.setMonsters(gamedb::NameList(table, QLatin1String(info.nameField), QLatin1String(info.explanationField)),
-                            QString());
-    }
+    std::optional<gamedb::NameList> monsters = gamedb::ReadTableNames(root, gamedb::TableKind::Monsters, &error);
+    const QString unchecked = !error.isEmpty() ? u8("未检查刷怪的怪物名称：") + error
+                              : !monsters ? u8("版本中没有 Mud2\\DB\\Monster.DB，未检查刷怪的怪物名称")
+                                          : QString();
+    checker.setMonsters(std::move(monsters), unchecked);
     return checker.run(mapInfo);
 }
 
