@@ -77,6 +77,17 @@ private slots:
         QCOMPARE(tip->text(), u8("货币（GoldName）"));
         QTest::keyClick(list, Qt::Key_Return);
         QVERIFY(editor->textUtf8().endsWith(u8("GIVE 金币 ").toUtf8()));
+
+        // A monster with its level; a map with its title.
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::keyClicks(editor, QStringLiteral("RECALLMOB k"));
+        QCOMPARE(gbk::decode(list->entry(0).word), u8("骷髅"));
+        QTRY_COMPARE(tip->text(), u8("等级 12"));
+        saveShot(*main, "gamenames_monster");
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::keyClicks(editor, QStringLiteral("ISONMAP 0"));
+        QCOMPARE(list->count(), 1);
+        QTRY_COMPARE(tip->text(), u8("比奇省"));
     }
 
     void theCheckReportsTheItemMeant()
