@@ -2,7 +2,7 @@
 // label a line jumps to ("#CALL [\file] @label", "GOTO @label", "<text/@label>" buttons) and the
 // script check (missing #CALL files, labels jumped to but defined nowhere the engine looks,
 // labels defined twice in one { } block, commands the word library does not know, #IF blocks
-// without actions). Labels the engine answers itself are never reported (enginelabels.h); a
+// without actions, items, monsters and maps the version does not have). Labels the engine answers itself are never reported (enginelabels.h); a
 // called file's jumps are looked up in the scripts that call it (scriptindex.h).
 //
 // Everything here works on the bytes of a script as they are: GBK as on disk, or UTF-8 as the
