@@ -150,6 +150,19 @@ private slots:
         QCOMPARE(lines[1].trimmed(), QString::fromUtf8("recallmob 沃玛卫士"));
     }
 
+    // The check asks for the names as the files are now: a map added since is known at once.
+    void theCheckGetsTheNamesAsTheFilesAreNow()
+    {
+        Fixture f;
+        QTRY_VERIFY(f.namesReady());
+        const auto before = f.names->now();
+        QCOMPARE(f.names->now(), before);  // nothing changed: not read again
+        QVERIFY(!before->known(gamenames::NameKind::Map, "Cave2"));
+        fixture::writeFile(f.version.root() + QStringLiteral("/Mir200/Envir/MapInfo.txt"),
+                           gbk::lit("[3 盟重省 0]\r\n[MoonCave 月亮洞 0]\r\n[Cave2 二层 0]\r\n"));
+        QVERIFY(f.names->now()->known(gamenames::NameKind::Map, "Cave2"));
+    }
+
     // Another version's names come in when the version path changes.
     void anotherVersionHasOtherNames()
     {
