@@ -242,10 +242,20 @@ std::shared_ptr<const GameNames> GameNames::Read(const QString& versionPath)
     if (!mapInfo.found.isEmpty()) {
         QFile file(mapInfo.found);
         if (file.open(QIODevice::ReadOnly)) {
+            const QByteArray text = file.readAll();
             QList<gamedb::NameList::Entry> maps;
-            for (const world::MapDef& def : world::ReadMapInfo(file.readAll(), mapInfo.found).maps)
+            for (const world::MapDef& def : world::ReadMapInfo(text, mapInfo.found).maps)
                 maps.append({def.name, show(def.title)});
             names->addTo(names->m_maps, gamedb::NameList(maps), kMapHint);
+            // Some engines read more maps from files a "#include" line names: those are offered
+            // as far as they are known, but a map missing here may well be there.
+            for (const QByteArray& line : text.split('\n')) {
+                if (line.trimmed().toLower().startsWith("#include")) {
+                    names->m_maps.present = false;
+                    names->m_mapsIncluded = true;
+                    break;
+                }
+            }
         } else {
             names->m_errors.append(u8("无法读取 %1：%2").arg(mapInfo.found, file.errorString()));
         }
@@ -339,13 +349,18 @@ QString GameNames::skippedNote() const
     };
     missing(NameKind::Item, "物品", QStringLiteral("Mud2\\DB\\StdItems.DB"));
     missing(NameKind::Monster, "怪物", QStringLiteral("Mud2\\DB\\Monster.DB"));
-    missing(NameKind::Map, "地图", QStringLiteral("Mir200\\Envir\\MapInfo.txt"));
-    if (what.isEmpty())
-        return {};
-    QString note = u8("未检查%1名称：版本中没有可读的 %2").arg(what.join(u8("、")), files.join(u8("、")));
-    if (!m_errors.isEmpty())
-        note += u8("（%1）").arg(m_errors.join(u8("；")));
-    return note;
+    if (!m_mapsIncluded)
+        missing(NameKind::Map, "地图", QStringLiteral("Mir200\\Envir\\MapInfo.txt"));
+    QStringList notes;
+    if (!what.isEmpty()) {
+        QString note = u8("未检查%1名称：版本中没有可读的 %2").arg(what.join(u8("、")), files.join(u8("、")));
+        if (!m_errors.isEmpty())
+            note += u8("（%1）").arg(m_errors.join(u8("；")));
+        notes.append(note);
+    }
+    if (m_mapsIncluded)
+        notes.append(u8("未检查地图名称：MapInfo.txt 用 #include 引入了其他文件的地图"));
+    return notes.join(u8("；"));
 }
 
 bool GameNames::outdated() const

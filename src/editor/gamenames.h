@@ -105,6 +105,7 @@ private:
     Kind m_items, m_monsters, m_maps;
     QList<Stamp> m_stamps;
     QStringList m_errors;
+    bool m_mapsIncluded = false;  // MapInfo.txt takes maps from other files too: not judged
 };
 
 } // namespace gamenames

@@ -277,6 +277,16 @@ TEST(NameCheck, WhatTheVersionLacksIsSkippedAndSaidOnce)
         << noItems->skippedNote().toStdString();
     EXPECT_TRUE(noItems->skippedNote().contains(QStringLiteral("StdItems.DB"))) << noItems->skippedNote().toStdString();
 
+    // Maps from other files: the ones here are offered, a map missing here is not judged.
+    Version including;
+    including.all();
+    write(including.root() + QStringLiteral("/Mir200/Envir/MapInfo.txt"), g("[3 盟重省 0]\r\n  #INCLUDE 副本地图.txt\r\n"));
+    const auto included = GameNames::Read(including.root());
+    EXPECT_EQ(checked(included, script), (QStringList{u8("3 unknown-item 未知物品“屠龙”"),
+                                                      u8("4 unknown-monster 未知怪物“骷髅王”，是否应为“骷髅”")}));
+    EXPECT_EQ(included->search(NameKind::Map, g("3")).size(), 1);
+    EXPECT_EQ(included->skippedNote(), u8("未检查地图名称：MapInfo.txt 用 #include 引入了其他文件的地图"));
+
     Version empty;
     const auto none = GameNames::Read(empty.root());
     EXPECT_TRUE(checked(none, script).isEmpty());
