@@ -8,6 +8,8 @@
 #include "gamedb/tableeditor.h"
 #include "gamedb/versiontables.h"
 
+#include "syllablenames.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -17,16 +19,9 @@
 
 namespace {
 
-const char* kSyllables[] = {"金", "创", "药", "小", "包", "大", "木", "剑", "铁", "屠", "龙",
-                            "刀", "裁", "决", "之", "杖", "骨", "玉", "权", "头", "盔", "戒",
-                            "指", "项", "链", "手", "镯", "靴", "腰", "带", "勋", "章"};
-
 QString name(int i)
 {
-    QString s;
-    for (int k = 0; k < 2 + i % 5; ++k)
-        s += QString::fromUtf8(kSyllables[(i * 7 + k * 13) % 32]);
-    return s + QString::number(i % 10);
+    return benchnames::syllables(i) + QString::number(i % 10);
 }
 
 fixture::Table shaped(int records, int fields, int nameSize)

@@ -5,6 +5,7 @@
 #include "app/toolbar.h"
 #include "editor/codeeditor.h"
 #include "editor/documentworkspace.h"
+#include "editor/gamenamehints.h"
 #include "editor/hintlist.h"
 
 #include <QAction>
@@ -21,6 +22,14 @@ AutocompleteController::AutocompleteController(MainWindow& window, const HintInd
     m_autocomplete->setPlacement([this](const QPoint& caret) { return listPosition(caret); });
     if (QAction* useLibrary = window.action(ActionId::UseLibrary))
         m_autocomplete->attachSwitch(useLibrary);
+
+    m_names = new GameNamesSource([&window] { return window.state().versionPath; }, this);
+    m_autocomplete->setArgumentHinter(GameNameHinter(*window.editor(), *m_names));
+    // The names are read before they are first wanted: once the window has started, and again
+    // whenever another document comes to the front (the version may have changed meanwhile).
+    GameNamesSource* names = m_names;
+    connect(&window, &MainWindow::startedUp, names, [names] { names->current(); });
+    connect(window.workspace()->tabs(), &QTabWidget::currentChanged, names, [names] { names->current(); });
 }
 
 QPoint AutocompleteController::listPosition(const QPoint& caret) const

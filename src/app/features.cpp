@@ -56,6 +56,7 @@ Features installFeatures(MainWindow& window, AppServices& services)
     auto* store = new StoreOpener(window, services);
     QObject::connect(f.account, &AccountController::signedIn, store, &StoreOpener::open);
     f.scriptEditor = new ScriptEditorController(window, services, f.autocomplete->hintList());
+    f.scriptEditor->setGameNames(f.autocomplete->gameNames());
     auto* gameDb = new GameDbController(window, services);
     // Beside "DB(数据库目录)", the folder the tables live in.
     f.versions->commonTree()->addShortcut(QString::fromUtf8("游戏数据库"), 13, [gameDb] { gameDb->open(); });

@@ -13,6 +13,7 @@
 #include "editor/codeeditor.h"
 #include "editor/documentworkspace.h"
 #include "editor/explanationtips.h"
+#include "editor/gamenamehints.h"
 #include "editor/hintlist.h"
 #include "editor/labeljump.h"
 #include "editor/outlinepanel.h"
@@ -305,13 +306,20 @@ void ScriptEditorController::showCandidateTip()
     }
     const QModelIndex index = m_hintList->currentIndex();
     const QString word = index.isValid() ? index.data(Qt::DisplayRole).toString() : QString();
-    const QString text = word.isEmpty() ? QString() : explanation(gbktext::AsciiUpper(gbk::encode(word)));
+    // A name's note (an item's kind, a map's title) comes with the candidate.
+    QString text = index.isValid() ? index.data(Qt::ToolTipRole).toString() : QString();
+    if (text.isEmpty() && !word.isEmpty())
+        text = explanation(gbktext::AsciiUpper(gbk::encode(word)));
     if (text.isEmpty()) {
         m_candidateTip->hide();
         return;
     }
     m_candidateTip->setText(text);
-    m_candidateTip->adjustSize();
+    // As wide as the text needs, up to the maximum, then as high as it wraps to: a wrapping
+    // label left to adjustSize() breaks even a short note ("武器（StdMode 5）") into lines.
+    const int width = qMin(m_candidateTip->fontMetrics().horizontalAdvance(text) + 12,
+                           m_candidateTip->maximumWidth());
+    m_candidateTip->resize(width, m_candidateTip->heightForWidth(width));
     // Beside the list, on the side where the window has room.
     const QRect list = m_hintList->geometry();
     QPoint at(list.right() + 4, list.top());
@@ -332,7 +340,15 @@ script::CheckContext ScriptEditorController::checkContext()
         const QHash<QByteArray, QString> known = m_explanations;
         context.knownCommand = [known](const QByteArray& command) { return known.contains(command); };
     }
+    if (m_names && !context.versionPath.isEmpty())
+        context.names = m_names->now();
     return context;
+}
+
+QString ScriptEditorController::withNamesNote(const QString& heading, const script::CheckContext& context)
+{
+    const QString skipped = context.names ? context.names->skippedNote() : QString();
+    return skipped.isEmpty() ? heading : heading + u8("；") + skipped;
 }
 
 QList<script::Finding> ScriptEditorController::checkCurrentScript()
@@ -346,8 +362,9 @@ QList<script::Finding> ScriptEditorController::checkCurrentScript()
     script::CheckContext context = checkContext();
     context.scriptPath = path;
     const QList<script::Finding> findings = script::CheckScript(m_window.editor()->textGbk(), context);
-    m_checkPanel->clear(findings.isEmpty() ? u8("%1：没有发现问题").arg(workspace->currentTitle())
-                                           : u8("%1：发现%2处问题").arg(workspace->currentTitle()).arg(findings.size()));
+    QString heading = findings.isEmpty() ? u8("%1：没有发现问题").arg(workspace->currentTitle())
+                                         : u8("%1：发现%2处问题").arg(workspace->currentTitle()).arg(findings.size());
+    m_checkPanel->clear(withNamesNote(heading, context));
     m_checkPanel->addFindings(path, findings);
     showFindings(path, findings);
     m_window.statusBar()->showMessage(u8("检查脚本用时 %1 毫秒").arg(timer.elapsed()), kNoteMs);
@@ -384,6 +401,7 @@ void ScriptEditorController::checkVersion()
         return;
     }
     const QStringList scripts = scriptcheck::VersionScripts(version);
+    const script::CheckContext context = checkContext();
     m_checkPanel->clear(u8("正在检查 %1 个脚本…").arg(scripts.size()));
     showFindings(QString(), {});
     auto* counted = new int(0);
@@ -401,19 +419,20 @@ void ScriptEditorController::checkVersion()
         });
     auto* done = new QMetaObject::Connection;
     *done = connect(m_runner, &filework::JobRunner::finished, this,
-        [this, counted, batches, progress, done](const filework::JobReport& report) {
+        [this, counted, batches, progress, done, context](const filework::JobReport& report) {
             disconnect(batches);
             disconnect(progress);
             disconnect(*done);
-            const QString heading = u8("检查了%1个脚本，发现%2处问题，用时%3秒")
-                                        .arg(report.itemsListed).arg(*counted)
-                                        .arg(double(report.elapsedMs) / 1000.0, 0, 'f', 1);
+            const QString heading = withNamesNote(u8("检查了%1个脚本，发现%2处问题，用时%3秒")
+                                                      .arg(report.itemsListed).arg(*counted)
+                                                      .arg(double(report.elapsedMs) / 1000.0, 0, 'f', 1),
+                                                  context);
             m_checkPanel->setHeading(heading);
             m_window.statusBar()->showMessage(heading, kNoteMs);
             delete counted;
             delete done;
         });
-    m_runner->start(scriptcheck::CheckScriptsJob(scripts, checkContext()));
+    m_runner->start(scriptcheck::CheckScriptsJob(scripts, context));
 }
 
 void ScriptEditorController::openFinding(const QString& path, int line)

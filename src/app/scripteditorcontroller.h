@@ -19,6 +19,7 @@
 class AppServices;
 class CheckPanel;
 class ExplanationTips;
+class GameNamesSource;
 class HintList;
 class LabelJumper;
 class MainWindow;
@@ -40,6 +41,9 @@ public:
     CheckPanel* checkPanel() const { return m_checkPanel; }
     ScriptColouring* colouring() const { return m_colouring; }
     QAction* colouringAction() const { return m_colouringAction; }
+
+    // The version's item, monster and map names the check judges scripts' names by.
+    void setGameNames(GameNamesSource* names) { m_names = names; }
 
     // "检查脚本": the current script; the findings go to the page "检查结果".
     QList<script::Finding> checkCurrentScript();
@@ -70,12 +74,16 @@ private:
     void showCandidateTip();
     void refreshLibraryIndex();
     script::CheckContext checkContext();
+    // A check's heading, with the line saying which names went unchecked when the version
+    // lacks their files.
+    static QString withNamesNote(const QString& heading, const script::CheckContext& context);
     void showFindings(const QString& path, const QList<script::Finding>& findings);
     void openFinding(const QString& path, int line);
 
     MainWindow& m_window;
     AppServices& m_services;
     HintList* m_hintList;
+    GameNamesSource* m_names = nullptr;
     LabelJumper* m_jumper = nullptr;
     ScriptOutline* m_outline = nullptr;
     OutlinePanel* m_outlinePanel = nullptr;

@@ -1,10 +1,12 @@
 // korvane-cli check VERSION [SCRIPT...] [--words FILE] [--errors-only]: the script check, one
-// finding a line as "path:line: error: message [kind]" (or warning), then a summary by kind.
+// finding a line as "path:line: error: message [kind]" (or warning), then a summary by kind and,
+// when the version lacks a game table or its map list, a line saying which names went unchecked.
 #include "cli/command.h"
 
 #include "common/gbk.h"
 #include "common/gbktext.h"
 #include "common/paths.h"
+#include "editor/gamenames.h"
 #include "editor/scriptcheckjob.h"
 
 #include <QFile>
@@ -83,6 +85,7 @@ int checkCommand(const QStringList& arguments)
     context.versionPath = version;
     if (wordsAt >= 0)
         context.knownCommand = [words](const QByteArray& command) { return words.contains(command); };
+    context.names = gamenames::GameNames::Read(version);
 
     QMap<int, int> byKind;  // kind -> printed findings
     int errors = 0;
@@ -111,6 +114,8 @@ int checkCommand(const QStringList& arguments)
                .arg(report.itemsListed).arg(errors).arg(warnings));
     for (auto it = byKind.cbegin(); it != byKind.cend(); ++it)
         cliOut(QStringLiteral("  %1: %2").arg(check::KindId(check::Kind(it.key()))).arg(it.value()));
+    if (const QString skipped = context.names->skippedNote(); !skipped.isEmpty())
+        cliOut(skipped);
     return errors + warnings == 0 ? 0 : 1;
 }
 

@@ -30,6 +30,8 @@ constexpr KindText kTexts[] = {
     {Kind::PlaceOutside, "place-outside", "坐标超出地图"},
     {Kind::PlaceBlocked, "place-blocked", "位于不可行走处"},
     {Kind::NpcScriptMissing, "npc-script-missing", "NPC脚本缺失"},
+    {Kind::UnknownItem, "unknown-item", "未知物品"},
+    {Kind::UnknownMonster, "unknown-monster", "未知怪物"},
 };
 
 const KindText& textOf(Kind kind)
@@ -46,6 +48,15 @@ const KindText& textOf(Kind kind)
 QString KindId(Kind kind) { return QString::fromLatin1(textOf(kind).id); }
 
 QString KindTitle(Kind kind) { return u8(textOf(kind).title); }
+
+QString UnknownNameMessage(Kind kind, const QString& name, const QString& suggestion)
+{
+    const char* what = kind == Kind::UnknownMonster ? "未知怪物“%1”" : kind == Kind::MapUnknown ? "未知地图“%1”" : "未知物品“%1”";
+    QString message = u8(what).arg(name);
+    if (!suggestion.isEmpty())
+        message += u8("，是否应为“%1”").arg(suggestion);
+    return message;
+}
 
 QString SeverityId(Severity severity)
 {

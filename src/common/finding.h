@@ -31,6 +31,9 @@ enum class Kind {
     PlaceOutside,          // a place outside its map's width and height
     PlaceBlocked,          // an NPC, start point or link target on a cell that cannot be walked
     NpcScriptMissing,      // an NPC whose script file is missing
+    // Names the game database does not know (a map MapInfo does not define is MapUnknown):
+    UnknownItem,           // an item StdItems.DB does not have, nor the money names
+    UnknownMonster,        // a monster Monster.DB does not have
 };
 
 struct Finding {
@@ -45,6 +48,10 @@ struct Finding {
 QString KindId(Kind kind);
 // The kind as the check window names it ("标签未定义", ...).
 QString KindTitle(Kind kind);
+// What the checks say of a name the version does not know (kind UnknownItem, UnknownMonster or
+// MapUnknown): "未知物品“金创药（小）包”，是否应为“金创药(小)包”", the question only with a
+// suggestion.
+QString UnknownNameMessage(Kind kind, const QString& name, const QString& suggestion);
 // "error" or "warning", as the command line prints it.
 QString SeverityId(Severity severity);
 
@@ -53,6 +60,7 @@ constexpr Kind kAllKinds[] = {
     Kind::CallLabelMissing, Kind::IfWithoutAction, Kind::ElseWithoutIf, Kind::UnknownCommand,
     Kind::Unreadable, Kind::NotAScript, Kind::MapFileMissing, Kind::MapDuplicate, Kind::MapUnknown,
     Kind::WorldLineMalformed, Kind::PlaceOutside, Kind::PlaceBlocked, Kind::NpcScriptMissing,
+    Kind::UnknownItem, Kind::UnknownMonster,
 };
 
 } // namespace check

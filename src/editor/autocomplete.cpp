@@ -58,14 +58,27 @@ void Autocomplete::onCharacterAdded()
     if (m_off)
         return;
     const long pos = m_editor->currentPos();
+    if (m_argumentHinter) {
+        const std::optional<ArgumentOffer> offer = m_argumentHinter(pos, true);
+        if (offer && !offer->entries.isEmpty()) {
+            showEntries(offer->entries, offer->notes);
+            m_showsArgument = true;
+            return;
+        }
+    }
     const long start = m_editor->wordStart(pos);
     const long end = m_editor->wordEnd(pos);
     const QByteArray word = m_editor->textRangeGbk(start, end);
     if (word.isEmpty() || pos != end)
         return;
 
-    const QList<HintEntry> results = m_index.Search(word);
-    m_list->setEntries(results);
+    showEntries(m_index.Search(word), {});
+}
+
+void Autocomplete::showEntries(const QList<HintEntry>& results, const QStringList& notes)
+{
+    m_showsArgument = false;
+    m_list->setEntries(results, notes);
     if (results.isEmpty()) {
         m_list->hide();
         return;
@@ -116,7 +129,13 @@ bool Autocomplete::takeCandidate()
         return false;
     }
     const long pos = m_editor->currentPos();
-    m_editor->setSel(m_editor->wordStart(pos), m_editor->wordEnd(pos));
+    // An argument's name replaces the whole argument, brackets and all; a command its word.
+    const std::optional<ArgumentOffer> span = m_showsArgument && m_argumentHinter
+                                                  ? m_argumentHinter(pos, false) : std::nullopt;
+    if (span)
+        m_editor->setSel(span->start, span->end);
+    else
+        m_editor->setSel(m_editor->wordStart(pos), m_editor->wordEnd(pos));
     m_editor->replaceSelectionUtf8(gbk::toUtf8(word));
     m_list->hide();
     return true;

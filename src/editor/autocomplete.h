@@ -3,10 +3,14 @@
 // editor, its document workspace and the hint list; the switch "使用词库" turns it on and off.
 #pragma once
 
+#include "editor/hintindex.h"
+
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <QStringList>
 #include <functional>
+#include <optional>
 
 class CodeEditor;
 class DocumentWorkspace;
@@ -25,6 +29,18 @@ public:
     // loads the word library into the index and says whether that worked. When it fails the
     // switch ends off. Without one the switch only flips.
     using FirstPressLoader = std::function<bool()>;
+    // What the argument at the caret offers instead of commands (the version's item names after
+    // GIVE, ...): the candidates with their notes, and the span [start, end) of editor positions
+    // a candidate replaces.
+    struct ArgumentOffer {
+        QList<HintEntry> entries;
+        QStringList notes;
+        long start = 0;
+        long end = 0;
+    };
+    // Nothing when the caret is in no such argument or not at its end; with `search` false only
+    // the span is wanted.
+    using ArgumentHinter = std::function<std::optional<ArgumentOffer>(long pos, bool search)>;
 
     Autocomplete(CodeEditor* editor, DocumentWorkspace* workspace, HintList* list,
                  const HintIndex& index, FirstPressLoader firstPressLoader = {},
@@ -35,6 +51,10 @@ public:
     // edge it opens above the caret's line, where it would cross the right edge it opens to
     // the left of the caret.
     void setPlacement(Placement placement) { m_placement = std::move(placement); }
+
+    // Where an argument offers candidates of its own, they are shown instead of the commands;
+    // where it offers none, the commands are searched as everywhere else.
+    void setArgumentHinter(ArgumentHinter hinter) { m_argumentHinter = std::move(hinter); }
 
     // The switch "使用词库". The action is unchecked, which its icon draws greyed, while the
     // switch has the dimmed look, and checked otherwise; it starts dimmed.
@@ -59,6 +79,7 @@ private:
     // The list belongs to the document it was shown for: it goes whenever that document stops
     // being the one in front (another tab, the tab closed) or the window stops being active.
     void hideList();
+    void showEntries(const QList<HintEntry>& entries, const QStringList& notes);
     QPoint placementFor(const QPoint& caret) const;
     QPoint keptInside(QPoint at, const QPoint& caret) const;
     void applySwitchLook();
@@ -68,6 +89,8 @@ private:
     const HintIndex& m_index;
     Placement m_placement;
     FirstPressLoader m_firstPressLoader;
+    ArgumentHinter m_argumentHinter;
+    bool m_showsArgument = false;               // the list holds an argument's candidates
     QPointer<QAction> m_switch;
     QPointer<QWidget> m_window;                 // watched for losing the focus
     void* m_listDocument = nullptr;             // the document the list was shown for

@@ -12,13 +12,15 @@ class HintListModel : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
 
-    void setEntries(const QList<HintEntry>& entries)
+    void setEntries(const QList<HintEntry>& entries, const QStringList& notes)
     {
         beginResetModel();
         m_entries = entries;
+        m_notes = notes;
         endResetModel();
     }
     const QList<HintEntry>& entries() const { return m_entries; }
+    QString note(int row) const { return m_notes.value(row); }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override
     {
@@ -34,18 +36,22 @@ public:
             return gbk::decode(e.word);
         if (role == Qt::DecorationRole)
             return HintList::kindIcon(e.kind);
+        if (role == Qt::ToolTipRole && index.row() < m_notes.size())
+            return m_notes[index.row()];
         return {};
     }
 
 private:
     QList<HintEntry> m_entries;
+    QStringList m_notes;
 };
 
 namespace {
 
 constexpr int kIconSize = 12;
 
-// Action: a green arrow; condition check: a blue diamond; system keyword: an orange square.
+// Action: a green arrow; condition check: a blue diamond; system keyword: an orange square;
+// item: a purple circle; monster: a red triangle pointing down; map: a teal flag.
 QPixmap drawKindIcon(int kind)
 {
     QPixmap pm(kIconSize, kIconSize);
@@ -70,6 +76,27 @@ QPixmap drawKindIcon(int kind)
         path.closeSubpath();
         fill = QColor(0x2a, 0x6f, 0xd6);
         break;
+    case 4:
+        path.addEllipse(QRectF(1.5, 1.5, 9, 9));
+        fill = QColor(0x8e, 0x44, 0xad);
+        break;
+    case 5:
+        path.moveTo(1, 2);
+        path.lineTo(11, 2);
+        path.lineTo(6, 11);
+        path.closeSubpath();
+        fill = QColor(0xc0, 0x39, 0x2b);
+        break;
+    case 6:
+        path.moveTo(2, 0.5);
+        path.lineTo(2, 11.5);
+        path.lineTo(3.5, 11.5);
+        path.lineTo(3.5, 7);
+        path.lineTo(11, 4);
+        path.lineTo(3.5, 0.5);
+        path.closeSubpath();
+        fill = QColor(0x16, 0xa0, 0x85);
+        break;
     default:
         path.addRoundedRect(QRectF(1.5, 1.5, 9, 9), 2, 2);
         fill = QColor(0xe0, 0x8a, 0x1e);
@@ -85,9 +112,9 @@ QPixmap drawKindIcon(int kind)
 
 QIcon HintList::kindIcon(int kind)
 {
-    static const QIcon icons[3] = {QIcon(drawKindIcon(1)), QIcon(drawKindIcon(2)),
-                                   QIcon(drawKindIcon(3))};
-    return (kind >= 1 && kind <= 3) ? icons[kind - 1] : QIcon();
+    static const QIcon icons[6] = {QIcon(drawKindIcon(1)), QIcon(drawKindIcon(2)), QIcon(drawKindIcon(3)),
+                                   QIcon(drawKindIcon(4)), QIcon(drawKindIcon(5)), QIcon(drawKindIcon(6))};
+    return (kind >= 1 && kind <= 6) ? icons[kind - 1] : QIcon();
 }
 
 HintList::HintList(QWidget* parent)
@@ -105,9 +132,14 @@ HintList::HintList(QWidget* parent)
     hide();
 }
 
-void HintList::setEntries(const QList<HintEntry>& entries)
+void HintList::setEntries(const QList<HintEntry>& entries, const QStringList& notes)
 {
-    m_model->setEntries(entries);
+    m_model->setEntries(entries, notes);
+}
+
+QString HintList::note(int row) const
+{
+    return m_model->note(row);
 }
 
 int HintList::count() const

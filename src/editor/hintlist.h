@@ -20,17 +20,20 @@ public:
     explicit HintList(QWidget* parent = nullptr);
 
     // Replaces every item with `entries`, in their order; no item is current afterwards.
-    void setEntries(const QList<HintEntry>& entries);
+    // `notes`, when given, say what each entry is (an item's kind, a map's title): the rows'
+    // tool tips, read by whatever explains the current candidate.
+    void setEntries(const QList<HintEntry>& entries, const QStringList& notes = {});
     int count() const;
     HintEntry entry(int row) const;
+    QString note(int row) const;
 
     int currentRow() const;          // -1 when no item is current
     void setCurrentRow(int row);
     // The next item becomes current; on the last item the last stays current.
     void advance();
 
-    // The 12 x 12 icon of a candidate kind (1 action, 2 condition check, 3 system keyword);
-    // a null icon for any other kind.
+    // The 12 x 12 icon of a candidate kind (1 action, 2 condition check, 3 system keyword,
+    // 4 item, 5 monster, 6 map); a null icon for any other kind.
     static QIcon kindIcon(int kind);
 
 signals:

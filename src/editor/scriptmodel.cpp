@@ -5,6 +5,7 @@
 #include "common/paths.h"
 #include "common/u8.h"
 #include "editor/enginelabels.h"
+#include "editor/gamenames.h"
 #include "editor/navigation.h"
 #include "editor/scriptindex.h"
 
@@ -379,6 +380,17 @@ QList<Finding> CheckScript(const QByteArray& text, const CheckContext& context)
 
     enum class Block { None, Condition, Action, Say };
     Block block = Block::None;
+    bool inGoods = false;  // in a merchant's "[goods]" list, a line is an item and its stock
+    auto checkNames = [&](const QByteArray& line, int i, bool goodsLine) {
+        for (const gamenames::NameArgument& argument : gamenames::NameArguments(line, goodsLine)) {
+            const QByteArray name = line.mid(argument.start, argument.end - argument.start);
+            if (!context.names->has(argument.kind) || !gamenames::IsName(name, argument.kind)
+                || context.names->known(argument.kind, name))
+                continue;
+            add(i, gamenames::FindingKind(argument.kind), Severity::Error,
+                gamenames::UnknownNameMessage(argument.kind, name, context.names->nearest(argument.kind, name)));
+        }
+    };
     bool sectionHasIf = false;
     int openIf = -1;  // line of an #IF not yet followed by an action or a dialog
     const QString ifWithoutAction = u8("#IF 后面没有 #ACT、#ELSEACT、#SAY 或 #ELSESAY");
@@ -397,8 +409,21 @@ QList<Finding> CheckScript(const QByteArray& text, const CheckContext& context)
         const char first = line.at(pos);
         if (first == ';' || first == '(')  // comments; a merchant's "(@buy @sell)" header
             return;
-        if (first == '[' && !LabelDefinedBy(line).isEmpty()) {
-            closeSection();
+        if (first == '[') {
+            inGoods = false;
+            if (!LabelDefinedBy(line).isEmpty()) {
+                closeSection();
+                return;
+            }
+            if (gamenames::OpensGoods(line)) {
+                closeSection();
+                inGoods = true;
+                return;
+            }
+        }
+        if (inGoods) {
+            if (context.names)
+                checkNames(line, i, true);
             return;
         }
 
@@ -439,6 +464,9 @@ QList<Finding> CheckScript(const QByteArray& text, const CheckContext& context)
             }
             return;
         }
+
+        if ((block == Block::Condition || block == Block::Action) && context.names)
+            checkNames(line, i, false);
 
         // Commands of conditions and actions.
         if ((block == Block::Condition || block == Block::Action) && context.knownCommand) {

@@ -2,7 +2,7 @@
 // label a line jumps to ("#CALL [\file] @label", "GOTO @label", "<text/@label>" buttons) and the
 // script check (missing #CALL files, labels jumped to but defined nowhere the engine looks,
 // labels defined twice in one { } block, commands the word library does not know, #IF blocks
-// without actions). Labels the engine answers itself are never reported (enginelabels.h); a
+// without actions, items, monsters and maps the version does not have). Labels the engine answers itself are never reported (enginelabels.h); a
 // called file's jumps are looked up in the scripts that call it (scriptindex.h).
 //
 // Everything here works on the bytes of a script as they are: GBK as on disk, or UTF-8 as the
@@ -21,6 +21,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+
+namespace gamenames { class GameNames; }
 
 namespace script {
 
@@ -112,6 +114,10 @@ struct CheckContext {
     QString engine;
     // Which script calls which; not set: built from the version when the script needs it.
     std::shared_ptr<const ScriptIndex> index;
+    // The version's items, monsters and maps: the names GIVE, MONGEN, MAPMOVE... and "[goods]"
+    // lists use are checked against them. Not set: names are not checked; a kind the version
+    // has no file for is not checked either (GameNames::skippedNote says so).
+    std::shared_ptr<const gamenames::GameNames> names;
 };
 
 // The findings of one script (GBK text), in line order.

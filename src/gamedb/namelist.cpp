@@ -2,7 +2,6 @@
 
 #include "common/gbktext.h"
 #include "common/pinyin.h"
-#include "gamedb/versiontables.h"
 
 namespace gamedb {
 namespace {
@@ -50,20 +49,30 @@ NameList::NameList(const ParadoxTable& table, const QString& nameField, const QS
     if (nameAt < 0 || table.fields()[nameAt].type != FieldType::Alpha)
         return;
     const int explanationAt = table.fieldIndex(explanationField);
-    for (int r = 0; r < table.recordCount(); ++r) {
-        const QByteArray name = table.alphaBytes(r, nameAt);
-        if (name.isEmpty())
-            continue;
-        const int index = int(m_entries.size());
-        m_entries.append({name, explanationAt >= 0 ? table.text(r, explanationAt) : QString()});
+    for (int r = 0; r < table.recordCount(); ++r)
+        add(table.alphaBytes(r, nameAt), explanationAt >= 0 ? table.text(r, explanationAt) : QString());
+}
+
+NameList::NameList(const QList<Entry>& entries)
+{
+    for (const Entry& entry : entries)
+        add(entry.name, entry.explanation);
+}
+
+void NameList::add(const QByteArray& name, const QString& explanation)
+{
+    if (name.isEmpty())
+        return;
+    const int index = int(m_entries.size());
+    m_entries.append({name, explanation});
+    if (!m_exact.contains(name))
         m_exact.insert(name, index);
-        m_foldedChars.append(foldedCharacters(name));
-        QByteArray folded;
-        for (const QByteArray& c : m_foldedChars.last())
-            folded += c;
-        if (!m_folded.contains(folded))
-            m_folded.insert(folded, index);
-    }
+    m_foldedChars.append(foldedCharacters(name));
+    QByteArray folded;
+    for (const QByteArray& c : m_foldedChars.last())
+        folded += c;
+    if (!m_folded.contains(folded))
+        m_folded.insert(folded, index);
 }
 
 const NameList::Entry* NameList::find(const QByteArray& name) const
@@ -90,30 +99,38 @@ QByteArray NameList::nearest(const QByteArray& name) const
     return {};
 }
 
+std::optional<NameList> ReadTableNames(const QString& versionPath, TableKind kind, QString* error)
+{
+    const QString path = findTable(versionPath, kind);
+    if (path.isEmpty())
+        return std::nullopt;
+    ParadoxTable table;
+    if (!table.read(path, error))
+        return std::nullopt;
+    const TableInfo& info = tableInfo(kind);
+    return NameList(table, QLatin1String(info.nameField), QLatin1String(info.explanationField));
+}
+
 VersionNames ReadVersionNames(const QString& versionPath)
 {
     VersionNames names;
     for (const TableInfo& info : versionTables()) {
-        const QString path = findTable(versionPath, info.kind);
-        if (path.isEmpty())
-            continue;
-        ParadoxTable table;
         QString error;
-        if (!table.read(path, &error)) {
+        std::optional<NameList> list = ReadTableNames(versionPath, info.kind, &error);
+        if (!error.isEmpty())
             names.errors.append(error);
+        if (!list)
             continue;
-        }
         names.anyTable = true;
-        NameList list(table, QLatin1String(info.nameField), QLatin1String(info.explanationField));
         switch (info.kind) {
         case TableKind::Items:
-            names.items = std::move(list);
+            names.items = std::move(*list);
             break;
         case TableKind::Monsters:
-            names.monsters = std::move(list);
+            names.monsters = std::move(*list);
             break;
         case TableKind::Magic:
-            names.magic = std::move(list);
+            names.magic = std::move(*list);
             break;
         }
     }

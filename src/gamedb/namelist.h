@@ -4,11 +4,14 @@
 #pragma once
 
 #include "gamedb/paradoxtable.h"
+#include "gamedb/versiontables.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QStringList>
+
+#include <optional>
 
 namespace gamedb {
 
@@ -23,6 +26,8 @@ public:
     // The names in field `nameField` of `table` (records with a blank name are left out) and
     // the values of `explanationField` (may be missing from the table).
     NameList(const ParadoxTable& table, const QString& nameField, const QString& explanationField);
+    // Names from elsewhere (the maps of MapInfo.txt, ...), in their order; empty names are left out.
+    explicit NameList(const QList<Entry>& entries);
 
     const QList<Entry>& entries() const { return m_entries; }
     bool isEmpty() const { return m_entries.isEmpty(); }
@@ -39,6 +44,8 @@ public:
     QByteArray nearest(const QByteArray& name) const;
 
 private:
+    void add(const QByteArray& name, const QString& explanation);
+
     QList<Entry> m_entries;
     QHash<QByteArray, int> m_exact;
     QHash<QByteArray, int> m_folded;          // folded name -> first entry
@@ -55,6 +62,10 @@ struct VersionNames {
     bool anyTable = false; // at least one table was found and read
 };
 VersionNames ReadVersionNames(const QString& versionPath);
+
+// The names of one table of a version; nothing when the table is missing (`error` left alone)
+// or cannot be read (`error` says why, naming the file).
+std::optional<NameList> ReadTableNames(const QString& versionPath, TableKind kind, QString* error = nullptr);
 
 // A name with each character in its half-width form and ASCII letters upper-cased.
 QByteArray foldName(const QByteArray& name);

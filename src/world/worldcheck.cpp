@@ -3,6 +3,7 @@
 #include "common/gbk.h"
 #include "common/paths.h"
 #include "common/u8.h"
+#include "gamedb/namelist.h"
 #include "world/folderindex.h"
 #include "world/mapfile.h"
 #include "world/worldfiles.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace world {
 
@@ -44,6 +46,14 @@ public:
     {
     }
 
+    // The monsters spawns may name; without them spawns are not checked for their monster,
+    // and the summary says why.
+    void setMonsters(std::optional<gamedb::NameList> monsters, const QString& uncheckedWhy)
+    {
+        m_monsters = std::move(monsters);
+        m_result.monstersUnchecked = uncheckedWhy;
+    }
+
     WorldCheck run(const QString& mapInfoPath);
 
 private:
@@ -65,6 +75,7 @@ private:
                     Severity blockedSeverity, const QString& what);
     void checkLinks(const QList<MapLink>& links);
     void checkScript(const Where& w, const QByteArray& relative);
+    void checkMonster(const Spawn& spawn);
 
     // A cell to ask its map file about once every line is read, so each file is opened once.
     struct WalkQuestion {
@@ -92,6 +103,7 @@ private:
 
     QString m_envir, m_mapFolder;
     std::function<bool()> m_cancelled;
+    std::optional<gamedb::NameList> m_monsters;
     FolderIndex m_index;
     WorldCheck m_result;
     MapInfoFile m_info;
@@ -250,6 +262,21 @@ void Checker::checkScript(const Where& w, const QByteArray& relative)
         add(w, "npc.script-missing", Severity::Error, u8("NPC 脚本文件不存在：") + name);
 }
 
+void Checker::checkMonster(const Spawn& spawn)
+{
+    if (!m_monsters || spawn.monster.isEmpty() || m_monsters->contains(spawn.monster))
+        return;
+    // The server looks monsters up without regard to ASCII letter case.
+    const QByteArray upper = text::Key(spawn.monster);
+    for (const gamedb::NameList::Entry& entry : m_monsters->entries()) {
+        if (text::Key(entry.name) == upper)
+            return;
+    }
+    add(spawn, "monster.unknown", Severity::Error,
+        check::UnknownNameMessage(check::Kind::UnknownMonster, show(spawn.monster),
+                                  show(m_monsters->nearest(spawn.monster))));
+}
+
 WorldCheck Checker::run(const QString& mapInfoPath)
 {
     m_info = ReadMapInfo(read(mapInfoPath), QDir::toNativeSeparators(mapInfoPath));
@@ -259,6 +286,7 @@ WorldCheck Checker::run(const QString& mapInfoPath)
 
     listFile<Spawn>("MonGen.txt", ReadMonGen, [this](const Spawn& s) {
         checkPlace(s, s.map, s.x, s.y, nullptr, Severity::Error, u8("刷怪点"));
+        checkMonster(s);
     }, Severity::Warning);
     listFile<Merchant>("MerChant.txt", ReadMerchants, [this](const Merchant& m) {
         if (!m_maps.contains(text::Key(m.map))) {
@@ -340,7 +368,14 @@ WorldCheck CheckWorld(const QString& versionPath, const std::function<bool()>& c
     QString mapFolder = index.find(root, QStringLiteral("Mir200/Map"));
     if (mapFolder.isEmpty())
         mapFolder = QDir(root).filePath(QStringLiteral("Mir200/Map"));
-    return Checker(envir, mapFolder, cancelled).run(mapInfo);
+    Checker checker(envir, mapFolder, cancelled);
+    QString error;
+    std::optional<gamedb::NameList> monsters = gamedb::ReadTableNames(root, gamedb::TableKind::Monsters, &error);
+    const QString unchecked = !error.isEmpty() ? u8("未检查刷怪的怪物名称：") + error
+                              : !monsters ? u8("版本中没有 Mud2\\DB\\Monster.DB，未检查刷怪的怪物名称")
+                                          : QString();
+    checker.setMonsters(std::move(monsters), unchecked);
+    return checker.run(mapInfo);
 }
 
 QList<check::Finding> ToCheckFindings(const QList<filework::Finding>& findings)
@@ -359,6 +394,8 @@ QList<check::Finding> ToCheckFindings(const QList<filework::Finding>& findings)
             return check::Kind::PlaceBlocked;
         if (id == QLatin1String("npc.script-missing"))
             return check::Kind::NpcScriptMissing;
+        if (id == QLatin1String("monster.unknown"))
+            return check::Kind::UnknownMonster;
         return check::Kind::WorldLineMalformed; // "<list>.malformed", "link.malformed", ...
     };
     QList<check::Finding> out;
@@ -383,6 +420,8 @@ QString WorldSummary(const WorldCheck& check)
     QString text = u8("世界检查：%1 个错误，%2 个警告").arg(check.errors()).arg(check.warnings());
     if (check.unjudged > 0)
         text += u8("；%1 行所在的地图没有可读的地图文件，坐标未检查").arg(check.unjudged);
+    if (!check.monstersUnchecked.isEmpty())
+        text += u8("；") + check.monstersUnchecked;
     if (check.cancelled)
         text += u8("（已取消）");
     return text;

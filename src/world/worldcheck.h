@@ -2,7 +2,7 @@
 // map quests and mini-maps, and finds what an operator would fix before the server starts:
 // maps without a map file or defined twice, lines naming a map that is not defined, broken map
 // links, places outside their map, NPCs, start points and link targets on cells that cannot be
-// walked, and NPC scripts that are missing. A line whose map file cannot be read is not judged
+// walked, NPC scripts that are missing, and spawned monsters Monster.DB does not have. A line whose map file cannot be read is not judged
 // line by line; the check counts such lines for its summary.
 #pragma once
 
@@ -24,6 +24,7 @@ struct WorldCheck {
     QList<filework::Finding> findings;  // file by file (MapInfo.txt first), each in line order
     int unjudged = 0;                   // lines whose places were not checked: their map has no readable file
     QStringList filesRead;              // every world file and map file the check opened
+    QString monstersUnchecked;          // why the spawns' monsters were not checked, empty when they were
     bool cancelled = false;
     int errors() const;
     int warnings() const;

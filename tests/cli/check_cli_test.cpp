@@ -3,6 +3,7 @@
 // of binary files, and the exit status an operator's start script can test.
 #include "common/u8.h"
 #include "common/gbk.h"
+#include "gamedb/gamedbfixtures.h"
 #include "support/testfiles.h"
 
 #include <QDir>
@@ -39,6 +40,10 @@ Result check(const QStringList& args, const QString& workDir = QString())
 
 QString joined(const QStringList& lines) { return lines.join(QLatin1Char('\n')); }
 
+// The summary's last line for a version that has neither game tables nor a map list.
+const QString kNoNames = QString::fromUtf8("未检查物品、怪物、地图名称：版本中没有可读的 Mud2\\DB\\StdItems.DB、"
+                                           "Mud2\\DB\\Monster.DB、Mir200\\Envir\\MapInfo.txt");
+
 class CheckCli : public ::testing::Test {
 protected:
     void SetUp() override
@@ -67,7 +72,7 @@ TEST_F(CheckCli, CleanVersionSaysNothingButTheSummary)
     const Result r = check({dir.path()});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_TRUE(r.lines.isEmpty()) << joined(r.lines).toStdString();
-    EXPECT_EQ(r.summary, QStringList{QStringLiteral("2 scripts checked: 0 errors, 0 warnings")});
+    EXPECT_EQ(r.summary, (QStringList{QStringLiteral("2 scripts checked: 0 errors, 0 warnings"), kNoNames}));
 }
 
 TEST_F(CheckCli, FindingsOfEveryScriptInListingOrderWithSeverityKindAndSummary)
@@ -89,7 +94,7 @@ TEST_F(CheckCli, FindingsOfEveryScriptInListingOrderWithSeverityKindAndSummary)
     EXPECT_EQ(all.summary, (QStringList{QStringLiteral("4 scripts checked: 2 errors, 1 warnings"),
                                         QStringLiteral("  undefined-label: 1"),
                                         QStringLiteral("  duplicate-label: 1"),
-                                        QStringLiteral("  call-file-missing: 1")}));
+                                        QStringLiteral("  call-file-missing: 1"), kNoNames}));
 
     const Result errors = check({dir.path(), QStringLiteral("--errors-only")});
     EXPECT_EQ(errors.status, 1);
@@ -119,6 +124,24 @@ TEST_F(CheckCli, NamedScriptsAndLibraryCommands)
 
     EXPECT_EQ(check({dir.path(), QStringLiteral("nothing.txt")}).status, 2);
     EXPECT_EQ(check({dir.filePath("no-version")}).status, 2);
+}
+
+TEST_F(CheckCli, NamesTheVersionLacks)
+{
+    fixture::writeVersion(dir.path());  // items 金创药(小)包, 木剑...; monsters 鸡, 骷髅...
+    writeScript("mir200/envir/MapInfo.txt", "[3 盟重省 0]\r\n[4 比奇省 0]\r\n");
+    writeScript("mir200/envir/market_def/a-0.txt", "[@main]\r\n#IF\r\nCHECKITEM 金创药（小）包 1\r\n#ACT\r\n"
+                                                   "GIVE 金币 100\r\nMONGEN 骷髅 1 1\r\nMAPMOVE 5 1 1\r\n"
+                                                   "[goods]\r\n木剑 10 1\r\n铁剑 10 1\r\n");
+    const Result r = check({dir.path()});
+    EXPECT_EQ(r.status, 1) << r.err.toStdString();
+    EXPECT_EQ(r.lines.size(), 3) << joined(r.lines).toStdString();
+    const QString a = QDir::toNativeSeparators(dir.filePath("mir200/envir/market_def/a-0.txt"));
+    EXPECT_EQ(r.lines.value(0), a + u8(":3: error: 未知物品“金创药（小）包”，是否应为“金创药(小)包” [unknown-item]"));
+    EXPECT_EQ(r.lines.value(1), a + u8(":7: error: 未知地图“5” [map-unknown]"));
+    EXPECT_EQ(r.lines.value(2), a + u8(":10: error: 未知物品“铁剑”，是否应为“木剑” [unknown-item]"));
+    EXPECT_EQ(r.summary, (QStringList{QStringLiteral("2 scripts checked: 3 errors, 0 warnings"),
+                                      QStringLiteral("  map-unknown: 1"), QStringLiteral("  unknown-item: 2")}));
 }
 
 TEST_F(CheckCli, BinaryFilesAreRefusedNeverChecked)
@@ -165,7 +188,7 @@ TEST(CheckCliFixture, FixtureVersionReportsOnlyTheRealFaults)
     EXPECT_EQ(r.summary, (QStringList{QStringLiteral("12 scripts checked: 3 errors, 2 warnings"),
                                       QStringLiteral("  undefined-label: 3"),
                                       QStringLiteral("  label-missing-in-caller: 1"),
-                                      QStringLiteral("  duplicate-label: 1")}));
+                                      QStringLiteral("  duplicate-label: 1"), kNoNames}));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "world/worldcheck.h"
 
 #include "common/gbk.h"
+#include "gamedb/gamedbfixtures.h"
 #include "mapfixture.h"
 #include "support/clirun.h"
 #include "support/testfiles.h"
@@ -167,6 +168,28 @@ TEST(WorldCheck, LinesOnAMapWithoutItsFileAreCountedNotReported)
     EXPECT_TRUE(c.findings.first().message.contains("5.map"));
     EXPECT_EQ(c.unjudged, 3);
     EXPECT_TRUE(WorldSummary(c).contains(QString::fromUtf8("3 行"))) << WorldSummary(c).toStdString();
+}
+
+TEST(WorldCheck, SpawnedMonstersMonsterDbLacks)
+{
+    Fixture fx;  // MonGen spawns 鸡 and 半兽人
+    const WorldCheck without = CheckWorld(fx.dir.path());
+    EXPECT_TRUE(without.findings.isEmpty()) << describe(without).toStdString();
+    EXPECT_TRUE(WorldSummary(without).contains(QString::fromUtf8("版本中没有 Mud2\\DB\\Monster.DB，未检查刷怪的怪物名称")))
+        << WorldSummary(without).toStdString();
+
+    fixture::writeVersion(fx.dir.path());  // 鸡, 骷髅, 沃玛卫士, 祖玛教主
+    const int misspelt = fx.append("MonGen.txt", "3 21 21 沃玛卫土 5 10 1");
+    const WorldCheck with = CheckWorld(fx.dir.path());
+    QStringList found;
+    for (const filework::Finding& f : with.findings)
+        found << QStringLiteral("%1 %2 %3").arg(f.line).arg(f.kind, f.message);
+    EXPECT_EQ(found, (QStringList{QString::fromUtf8("2 monster.unknown 未知怪物“半兽人”"),
+                                  QStringLiteral("%1 ").arg(misspelt)
+                                      + QString::fromUtf8("monster.unknown 未知怪物“沃玛卫土”，是否应为“沃玛卫士”")}));
+    EXPECT_EQ(with.errors(), 2);
+    EXPECT_FALSE(WorldSummary(with).contains(QStringLiteral("Monster.DB")));
+    EXPECT_EQ(ToCheckFindings(with.findings).first().kind, check::Kind::UnknownMonster);
 }
 
 TEST(WorldCheck, FindingsInFileOrderThenLineOrder)
