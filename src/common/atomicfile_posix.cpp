@@ -17,14 +17,16 @@
 #include <unistd.h>
 
 namespace atomicfile {
-namespace {
 
-qint64 systemWrite(int fd, const char* data, qint64 size)
+qint64 SystemWrite(int fd, const char* data, qint64 size)
 {
     return ::write(fd, data, size_t(size));
 }
 
-std::atomic<WriteFunction> g_write{&systemWrite};
+namespace {
+
+
+std::atomic<WriteFunction> g_write{&SystemWrite};
 
 int systemFlush(int fd) { return ::fsync(fd); }
 
@@ -42,7 +44,7 @@ QString systemReason(int error) { return qt_error_string(error); }
 
 void SetWriteFunctionForTests(WriteFunction function)
 {
-    g_write.store(function ? function : &systemWrite);
+    g_write.store(function ? function : &SystemWrite);
 }
 
 void SetFlushFunctionForTests(FlushFunction function)

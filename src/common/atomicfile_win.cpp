@@ -32,20 +32,7 @@ int errnoFor(DWORD code)
     }
 }
 
-// The writers' files are opened by CreateFileW and carried as C runtime descriptors (the
-// interface of both halves); the bytes go through the handle, untranslated.
-qint64 systemWrite(int fd, const char* data, qint64 size)
-{
-    DWORD written = 0;
-    if (!::WriteFile(HANDLE(::_get_osfhandle(fd)), data, DWORD(qMin<qint64>(size, 1 << 30)),
-                     &written, nullptr)) {
-        errno = errnoFor(::GetLastError());
-        return -1;
-    }
-    return qint64(written);
-}
-
-std::atomic<WriteFunction> g_write{&systemWrite};
+std::atomic<WriteFunction> g_write{&SystemWrite};
 
 int systemFlush(int fd)
 {
@@ -59,6 +46,19 @@ std::atomic<FlushFunction> g_flush{&systemFlush};
 
 } // namespace
 
+// The writers' files are opened by CreateFileW and carried as C runtime descriptors (the
+// interface of both halves); the bytes go through the handle, untranslated.
+qint64 SystemWrite(int fd, const char* data, qint64 size)
+{
+    DWORD written = 0;
+    if (!::WriteFile(HANDLE(::_get_osfhandle(fd)), data, DWORD(qMin<qint64>(size, 1 << 30)),
+                     &written, nullptr)) {
+        errno = errnoFor(::GetLastError());
+        return -1;
+    }
+    return qint64(written);
+}
+
 namespace detail {
 
 WriteFunction currentWrite() { return g_write.load(); }
@@ -69,7 +69,7 @@ QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(er
 
 void SetWriteFunctionForTests(WriteFunction function)
 {
-    g_write.store(function ? function : &systemWrite);
+    g_write.store(function ? function : &SystemWrite);
 }
 
 void SetFlushFunctionForTests(FlushFunction function)

@@ -2,6 +2,7 @@
 // and read-only files are refused with a reason, everything else is allowed.
 #include "filework/writeguard.h"
 
+#include "support/links.h"
 #include "support/testfiles.h"
 
 #include <QDir>
@@ -10,15 +11,11 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 namespace {
 
 void link(const QString& target, const QString& path)
 {
-    std::error_code error;
-    std::filesystem::create_symlink(target.toStdWString(), path.toStdWString(), error);
-    ASSERT_FALSE(error) << error.message();
+    ASSERT_TRUE(makeLink(target, path)) << path.toStdString();
 }
 
 void makeReadOnly(const QString& path)
