@@ -96,6 +96,11 @@ qint64 SystemWrite(int fd, const char* data, qint64 size);
 // Writes all of `data` to `fd` through the call above, again after a short write; false with
 // `error` set to the real cause (ENOSPC when a write takes nothing without a reason).
 bool WriteAll(int fd, const char* data, qint64 size, int* error);
+// Gives the open file `fd` the mode any newly made file gets (0666 less the umask on Linux;
+// nothing to do on Windows), for a file first made private while it was written.
+// PrepareUsualMode() reads the umask ahead, since reading it sets it for a moment.
+void GiveUsualMode(int fd);
+void PrepareUsualMode();
 // The call that flushes the file or its folder before and after the rename (fsync, or
 // FlushFileBuffers on Windows);
 // tests count the flushes with it. nullptr restores the system's.

@@ -42,6 +42,24 @@ QString systemReason(int error) { return qt_error_string(error); }
 
 } // namespace detail
 
+namespace {
+
+mode_t usualMode()
+{
+    static const mode_t mode = [] {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        return mode_t(0666 & ~mask);
+    }();
+    return mode;
+}
+
+} // namespace
+
+void PrepareUsualMode() { (void)usualMode(); }
+
+void GiveUsualMode(int fd) { (void)::fchmod(fd, usualMode()); }
+
 void SetWriteFunctionForTests(WriteFunction function)
 {
     g_write.store(function ? function : &SystemWrite);

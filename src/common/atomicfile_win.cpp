@@ -67,6 +67,10 @@ QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(er
 
 } // namespace detail
 
+// A file has no mode bits here: its read-only attribute is all there is, and it is not set.
+void PrepareUsualMode() {}
+void GiveUsualMode(int) {}
+
 void SetWriteFunctionForTests(WriteFunction function)
 {
     g_write.store(function ? function : &SystemWrite);
