@@ -254,7 +254,10 @@ struct AtomicFileWriter::Impl {
     {
         const std::wstring from = wide(temporary);
         const std::wstring to = wide(path);
-        if (::GetFileAttributesW(to.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        const DWORD attributes = ::GetFileAttributesW(to.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+            return fail(EISDIR);  // a folder took the name meanwhile
+        if (attributes != INVALID_FILE_ATTRIBUTES) {
             if (::ReplaceFileW(to.c_str(), from.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
                                nullptr, nullptr))
                 return true;

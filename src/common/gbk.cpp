@@ -2,6 +2,7 @@
 
 #include "common/bytecounts.h"
 #include "common/core/gbkdecode.h"
+#include "common/perthread.h"
 
 #include <cerrno>
 #include <cstring>
@@ -30,8 +31,7 @@ struct Converters {
 
 Converters& converters()
 {
-    thread_local Converters c;
-    return c;
+    return PerThread<Converters, Converters>();
 }
 
 // The UTF-8 of every two-byte GBK character, taken once from the converter: an entry holds the

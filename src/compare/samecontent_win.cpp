@@ -1,6 +1,7 @@
 #include "compare/foldercompare.h"
 
 #include "common/u8.h"
+#include "common/perthread.h"
 
 #include <QFile>
 
@@ -19,8 +20,12 @@ constexpr qint64 kBlock = 256 * 1024;
 bool SameContent(const QString& left, const QString& right, QString* error)
 {
     // One pair of buffers per worker thread, reused for every file it compares.
-    thread_local std::unique_ptr<char[]> bufA(new char[kBlock]);
-    thread_local std::unique_ptr<char[]> bufB(new char[kBlock]);
+    std::unique_ptr<char[]>& bufA = PerThread<std::unique_ptr<char[]>, struct LeftBuffer>();
+    std::unique_ptr<char[]>& bufB = PerThread<std::unique_ptr<char[]>, struct RightBuffer>();
+    if (!bufA) {
+        bufA.reset(new char[kBlock]);
+        bufB.reset(new char[kBlock]);
+    }
     QFile a(left), b(right);
     if (!a.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         *error = u8("无法读取左边的文件：%1").arg(a.errorString());

@@ -2,6 +2,7 @@
 
 #include "common/atomicfile.h"
 #include "common/u8.h"
+#include "common/perthread.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,7 +73,7 @@ ItemOutcome copyOneFile(const QString& source, const QString& target,
     QString error;
     if (!writer.open(&error))
         return failed(outcome, u8("无法写入：") + error);
-    thread_local QByteArray buffer;
+    QByteArray& buffer = PerThread<QByteArray, struct CopyBuffer>();
     if (buffer.size() < kPiece)
         buffer.resize(kPiece);
     for (;;) {

@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include "filework/writeguard.h"
+#include "common/perthread.h"
 
 #include <libdeflate.h>
 #include <zlib.h>
@@ -572,8 +573,10 @@ struct DecompressorDeleter {
 
 libdeflate_decompressor* threadDecompressor()
 {
-    thread_local std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> decompressor(
-        libdeflate_alloc_decompressor());
+    auto& decompressor =
+        PerThread<std::unique_ptr<libdeflate_decompressor, DecompressorDeleter>, struct Decompressor>();
+    if (!decompressor)
+        decompressor.reset(libdeflate_alloc_decompressor());
     return decompressor.get();
 }
 

@@ -100,7 +100,8 @@ TEST(PinyinCli, PrintsInitialsThenFull)
     cli.start(QStringLiteral(KORVANE_CLI), {QStringLiteral("pinyin"), QString::fromUtf8("Give长谁地")});
     ASSERT_TRUE(cli.waitForFinished(10000));
     EXPECT_EQ(cli.exitCode(), 0);
-    EXPECT_EQ(QString::fromUtf8(cli.readAllStandardOutput()),
+    // A console program of Windows ends its lines with CR LF.
+    EXPECT_EQ(QString::fromUtf8(cli.readAllStandardOutput()).remove(QLatin1Char('\r')),
               QString::fromUtf8("givecsd\nGivechangshuidi\n"));
 }
 

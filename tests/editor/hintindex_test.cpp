@@ -143,7 +143,7 @@ TEST(HintCli, SearchesAnIndexFile)
         cli.start(QStringLiteral(KORVANE_CLI),
                   {QStringLiteral("hint"), file.isEmpty() ? path : file, query});
         cli.waitForFinished(10000);
-        *out = QString::fromUtf8(cli.readAllStandardOutput());
+        *out = QString::fromUtf8(cli.readAllStandardOutput()).remove(QLatin1Char('\r'));  // CR LF on Windows
         return cli.exitCode();
     };
     QString out;

@@ -111,7 +111,12 @@ TEST(FolderWalker, WalksFilesFirstThenSubfoldersWithoutEnteringLinksOrSkippedFol
     makeFile(root + QStringLiteral("/b/deep/2.txt"));
     makeFile(root + QStringLiteral("/A/3.txt"));
     makeFile(root + QStringLiteral("/skip/4.txt"));
+    QStringList expected{"z.txt", "A", "A/3.txt", "b", "b/1.txt", "b/deep", "b/deep/2.txt", "c_link", "skip"};
+#ifdef Q_OS_WIN
+    expected.removeAll(QStringLiteral("c_link"));  // only administrators may make links there
+#else
     ASSERT_TRUE(QFile::link(root + QStringLiteral("/b"), root + QStringLiteral("/c_link")));
+#endif
 
     QStringList seen;
     qint64 zSize = -1;
@@ -122,8 +127,7 @@ TEST(FolderWalker, WalksFilesFirstThenSubfoldersWithoutEnteringLinksOrSkippedFol
             zSize = e.entry.size;
         return e.entry.name != QLatin1String("skip");
     });
-    EXPECT_EQ(seen, (QStringList{"z.txt", "A", "A/3.txt", "b", "b/1.txt", "b/deep",
-                                 "b/deep/2.txt", "c_link", "skip"}));
+    EXPECT_EQ(seen, expected);
     EXPECT_EQ(zSize, 5);
 
     int visits = 0;
