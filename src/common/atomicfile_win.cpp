@@ -161,10 +161,13 @@ namespace atomicfile {
 int RemoveStaleTemporaries(const QString& folder)
 {
     int removed = 0;
+    // No name filter: Qt matches those with a regular expression, whose per-thread JIT stack a
+    // MinGW build frees wrongly when a worker thread ends. The prefix is compared here instead.
     const QFileInfoList entries = QDir(folder).entryInfoList(
-        {QLatin1String(kTemporaryPrefix) + QLatin1Char('*')},
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
     for (const QFileInfo& entry : entries) {
+        if (!entry.fileName().startsWith(QLatin1String(kTemporaryPrefix)))
+            continue;
         const qint64 pid = detail::ownerOf(entry.fileName().toLatin1().constData());
         if (pid == 0)
             continue;
