@@ -36,7 +36,7 @@ bool WriteAll(int fd, const char* data, qint64 size, int* error)
 
 QString TemporarySiblingPath(const QString& path)
 {
-    QString cleaned = path;
+    QString cleaned = detail::withSlashes(path);
     while (cleaned.size() > 1 && cleaned.endsWith(QLatin1Char('/')))
         cleaned.chop(1);
     const qsizetype slash = cleaned.lastIndexOf(QLatin1Char('/'));

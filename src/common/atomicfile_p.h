@@ -18,8 +18,10 @@ QString folderOf(const QString& path);
 QString reasonFor(int error);
 QString changedReason();
 
-// Given by each half: the write call in force, and the system's own text for an errno.
+// Given by each half: the write call in force, the system's own text for an errno, and a path
+// with "/" for each separator of the system ("\" too on Windows).
 WriteFunction currentWrite();
 QString systemReason(int error);
+QString withSlashes(const QString& path);
 
 } // namespace atomicfile::detail

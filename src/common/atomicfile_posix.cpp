@@ -40,6 +40,8 @@ WriteFunction currentWrite() { return g_write.load(); }
 
 QString systemReason(int error) { return qt_error_string(error); }
 
+QString withSlashes(const QString& path) { return path; }
+
 } // namespace detail
 
 namespace {

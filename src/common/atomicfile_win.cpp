@@ -65,6 +65,8 @@ WriteFunction currentWrite() { return g_write.load(); }
 
 QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
+QString withSlashes(const QString& path) { return QDir::fromNativeSeparators(path); }
+
 } // namespace detail
 
 // A file has no mode bits here: its read-only attribute is all there is, and it is not set.
@@ -274,7 +276,7 @@ struct AtomicFileWriter::Impl {
 
 AtomicFileWriter::AtomicFileWriter(const QString& path, NewFile newFile) : m_impl(new Impl)
 {
-    m_impl->path = path;
+    m_impl->path = QDir::fromNativeSeparators(path);
     m_impl->newFile = newFile;
 }
 

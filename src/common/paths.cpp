@@ -8,15 +8,13 @@
 
 namespace paths {
 
+// Qt's own form on every system: Windows takes "/" as well, and the paths the program builds,
+// compares and shows then read the same everywhere ("D:/Mirserver/Mir200", "//host/share").
 QString native(const QString& path)
 {
-#ifdef Q_OS_WIN
-    return path;
-#else
     QString out = path;
     out.replace(QLatin1Char('\\'), QLatin1Char('/'));
     return out;
-#endif
 }
 
 QString windowsStyle(const QString& path)
@@ -122,7 +120,8 @@ QString resolveExisting(const QString& path)
     if (path.isEmpty())
         return QString();
 #ifdef Q_OS_WIN
-    return QFileInfo::exists(path) ? path : QString();
+    // The file system matches letter case itself.
+    return QFileInfo::exists(native(path)) ? native(path) : QString();
 #else
     if (QFileInfo::exists(native(path)))
         return native(path);
@@ -137,7 +136,7 @@ QString resolveExisting(const QString& path)
 QString resolveExistingPrefix(const QString& path)
 {
 #ifdef Q_OS_WIN
-    return path;
+    return native(path);
 #else
     const Split s = splitNative(path);
     QString built;
