@@ -122,7 +122,15 @@ TEST(FolderWalker, WalksFilesFirstThenSubfoldersWithoutEnteringLinksOrSkippedFol
     qint64 zSize = -1;
     WalkTree(dir.filePath(QStringLiteral("server")), [&](const WalkEntry& e) {
         seen.append(QDir::fromNativeSeparators(e.relative));
-        EXPECT_EQ(QDir::fromNativeSeparators(e.path), root + QLatin1Char('/') + QDir::fromNativeSeparators(e.relative));
+        // The root as found on disk ("Server"); Windows keeps the caller's spelling, which its
+        // file system matches as it is.
+        const QString expected = root + QLatin1Char('/') + QDir::fromNativeSeparators(e.relative);
+#ifdef Q_OS_WIN
+        EXPECT_EQ(QDir::fromNativeSeparators(e.path).compare(expected, Qt::CaseInsensitive), 0)
+            << e.path.toStdString();
+#else
+        EXPECT_EQ(QDir::fromNativeSeparators(e.path), expected);
+#endif
         if (e.entry.name == QLatin1String("z.txt"))
             zSize = e.entry.size;
         return e.entry.name != QLatin1String("skip");
