@@ -1,6 +1,9 @@
 #include "common/paths.h"
 
 #include "common/platform.h"
+#ifdef Q_OS_WIN
+#include "common/paths_p.h"
+#endif
 
 #include <QDir>
 #include <QFileInfo>
@@ -120,8 +123,9 @@ QString resolveExisting(const QString& path)
     if (path.isEmpty())
         return QString();
 #ifdef Q_OS_WIN
-    // The file system matches letter case itself.
-    return QFileInfo::exists(native(path)) ? native(path) : QString();
+    // The file system matches letter case itself; the spelling on disk is asked for by name.
+    const QString n = native(path);
+    return QFileInfo::exists(n) ? detail::spelledOnDisk(n) : QString();
 #else
     if (QFileInfo::exists(native(path)))
         return native(path);

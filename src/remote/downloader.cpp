@@ -312,8 +312,8 @@ void Downloader::run(std::shared_ptr<Job> job)
         atomicfile::GiveUsualMode(part.handle());
         part.close();
         std::error_code ec;
-        std::filesystem::rename(std::filesystem::path(QFile::encodeName(part.fileName()).toStdString()),
-                                std::filesystem::path(QFile::encodeName(job->target).toStdString()), ec);
+        std::filesystem::rename(std::filesystem::path(part.fileName().toStdU16String()),
+                                std::filesystem::path(job->target.toStdU16String()), ec);
         if (ec) {
             ok = false;
             code = CURLE_WRITE_ERROR;

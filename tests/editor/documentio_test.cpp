@@ -78,7 +78,8 @@ TEST(DocumentIo, ReadThenWriteGivesTheSameBytes)
 TEST(DocumentIo, ReadStopsAtZeroByteAndSaysSo)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("nul.txt"));
+    // Not "nul.txt": that name is a device on Windows.
+    const QString path = dir.filePath(QStringLiteral("nulbyte.txt"));
     writeBytes(path, QByteArray("ab\r\n\xd6\xd0", 6) + QByteArray(1, '\0') + "tail");
     const documentio::LoadedFile loaded = documentio::Read(path);
     EXPECT_TRUE(loaded.readable);

@@ -109,8 +109,8 @@ TEST(FindFilesSearch, EdgeCasesOnTheFixture)
         {"trail byte equal to the first byte of a GBK find text", "trail.txt", tree.gbk("啊"), true,
          {}},
         {"trail byte equal to the first byte of an ASCII find text", "at.txt", "@A", true, {}},
-        {"text ends at the zero byte", "nul.txt", tree.gbk("怪物"), true, {}},
-        {"before the zero byte still found", "nul.txt", "abc", true, tree.paths({"Mir200/nul.txt"})},
+        {"text ends at the zero byte", "nulbyte.txt", tree.gbk("怪物"), true, {}},
+        {"before the zero byte still found", "nulbyte.txt", "abc", true, tree.paths({"Mir200/nulbyte.txt"})},
         {"missing folder lists nothing", "*.txt", "x", true, {}},
     };
     for (const Case& c : cases) {
