@@ -140,7 +140,7 @@ QString resolveExisting(const QString& path)
 QString resolveExistingPrefix(const QString& path)
 {
 #ifdef Q_OS_WIN
-    return native(path);
+    return detail::spelledOnDisk(native(path));  // a missing component keeps its spelling
 #else
     const Split s = splitNative(path);
     QString built;

@@ -67,6 +67,7 @@ public:
         bool ours = false;
         for (const filework::DirEntry& entry : filework::ListLevel(path)) {
             m_names.insert(fold(entry.name), entry.name);
+            m_exact.insert(entry.name);
             if (entry.isSymLink)
                 m_links.insert(entry.name);
             ours = ours || entry.name.startsWith(QLatin1String(atomicfile::kTemporaryPrefix));
@@ -88,7 +89,7 @@ public:
         if (!m_fresh) {
             const QString key = fold(name);
             if (m_names.contains(key))
-                onDisk = QFileInfo::exists(childPath(m_path, name)) ? name : m_names.value(key);
+                onDisk = m_exact.contains(name) ? name : m_names.value(key);
         }
         if (exists)
             *exists = !onDisk.isEmpty();
@@ -108,6 +109,9 @@ private:
     QString m_path;
     bool m_fresh;
     QHash<QString, QString> m_names;
+    // The names as listed: an exact one wins (on Linux both spellings may exist); on Windows a
+    // look-up by name would match any spelling and rename the file to the source's.
+    QSet<QString> m_exact;
     QSet<QString> m_links;
 };
 

@@ -92,7 +92,13 @@ struct ListedEntry {
 inline QList<ListedEntry> listZip(const QString& path)
 {
     QList<ListedEntry> list;
+#ifdef Q_OS_WIN
+    zlib_filefunc64_def files;
+    fill_win32_filefunc64W(&files);
+    unzFile zip = unzOpen2_64(path.toStdWString().c_str(), &files);
+#else
     unzFile zip = unzOpen64(QFile::encodeName(path).constData());
+#endif
     if (!zip)
         return list;
     char name[4096];
