@@ -175,7 +175,7 @@ void OpenPathOrCreate(Platform& platform, const QString& path)
         return;
     }
     const Platform::Answer a = platform.message(
-        path + QString::fromUtf8("不存在，是否创建"), Platform::defaultCaption(),
+        QDir::toNativeSeparators(path) + QString::fromUtf8("不存在，是否创建"), Platform::defaultCaption(),
         Platform::Buttons::YesNo, Platform::Icon::None);
     if (a != Platform::Answer::Yes)
         return;
