@@ -48,6 +48,7 @@ QString join(const QString& folder, const QString& relative)
     return native(f + QLatin1Char('\\') + r);
 }
 
+#ifndef Q_OS_WIN  // Windows matches letter case in the file system itself
 namespace {
 
 struct Split {
@@ -117,6 +118,7 @@ qsizetype walk(const Split& s, QString* built)
 }
 
 } // namespace
+#endif
 
 QString resolveExisting(const QString& path)
 {
