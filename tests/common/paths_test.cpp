@@ -1,4 +1,4 @@
-// Version paths as the Parts write them ("D:\Mirserver", a drive root, a share) joined with
+// Version paths written the Windows way ("D:\Mirserver", a drive root, a share) joined with
 // relative paths written with "\": the same Qt form on every system, and on the system where
 // they are real (Windows, under Wine in CI) they name what exists.
 #include "common/paths.h"
