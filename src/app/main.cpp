@@ -4,11 +4,11 @@
 #include "app/datafolder.h"
 #include "app/endsignals.h"
 #include "app/mainwindow.h"
+#include "app/programarguments.h"
 #include "app/qtplatform.h"
 #include "app/singleinstance.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QIcon>
 
 #include <cstdio>
@@ -26,10 +26,7 @@ int print(std::FILE* to, const QString& text, int status)
 int main(int argc, char** argv)
 {
     // Read before the application exists: help and version need no display.
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.append(QFile::decodeName(argv[i]));
-    const CommandLine commandLine = CommandLine::parse(arguments);
+    const CommandLine commandLine = CommandLine::parse(ProgramArguments(argc, argv));
     switch (commandLine.action) {
     case CommandLine::Action::Help:
         return print(stdout, CommandLine::helpText(), 0);

@@ -88,13 +88,21 @@ int RemoveStaleTemporariesOnce(const QString& folder);
 int RemoveStaleTemporaries(const QString& folder);
 
 // The call that puts bytes into the temporary file; tests replace it to play a disk that fills
-// up part way (a short write, then ENOSPC). nullptr restores the system's write(2).
+// up part way (a short write, then ENOSPC). nullptr restores the system's write.
 using WriteFunction = qint64 (*)(int fd, const char* data, qint64 size);
 void SetWriteFunctionForTests(WriteFunction function);
+// The system's own write, which a replacement may hand on to.
+qint64 SystemWrite(int fd, const char* data, qint64 size);
 // Writes all of `data` to `fd` through the call above, again after a short write; false with
 // `error` set to the real cause (ENOSPC when a write takes nothing without a reason).
 bool WriteAll(int fd, const char* data, qint64 size, int* error);
-// The call that flushes the file or its folder before and after the rename (fsync(2));
+// Gives the open file `fd` the mode any newly made file gets (0666 less the umask on Linux;
+// nothing to do on Windows), for a file first made private while it was written.
+// PrepareUsualMode() reads the umask ahead, since reading it sets it for a moment.
+void GiveUsualMode(int fd);
+void PrepareUsualMode();
+// The call that flushes the file or its folder before and after the rename (fsync, or
+// FlushFileBuffers on Windows);
 // tests count the flushes with it. nullptr restores the system's.
 using FlushFunction = int (*)(int fd);
 void SetFlushFunctionForTests(FlushFunction function);

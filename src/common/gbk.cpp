@@ -2,9 +2,9 @@
 
 #include "common/bytecounts.h"
 #include "common/core/gbkdecode.h"
+#include "common/perthread.h"
 
 #include <cerrno>
-#include <iconv.h>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -14,29 +14,28 @@ namespace {
 
 using gbkdecode::kEscapeBase;
 
-// iconv descriptors are not thread-safe; one set per thread is cheap and lock-free.
+// Converters are not thread-safe; one set per thread is cheap and lock-free.
 struct Converters {
-    iconv_t toUtf16 = iconv_open("UTF-16LE", "GBK");
-    iconv_t toUtf8 = iconv_open("UTF-8", "GBK");
-    iconv_t fromUtf16 = iconv_open("GBK", "UTF-16LE");
-    iconv_t fromUtf8 = iconv_open("GBK", "UTF-8");
+    gbkconv::Converter toUtf16 = gbkconv::open(gbkconv::Direction::GbkToUtf16);
+    gbkconv::Converter toUtf8 = gbkconv::open(gbkconv::Direction::GbkToUtf8);
+    gbkconv::Converter fromUtf16 = gbkconv::open(gbkconv::Direction::Utf16ToGbk);
+    gbkconv::Converter fromUtf8 = gbkconv::open(gbkconv::Direction::Utf8ToGbk);
     ~Converters()
     {
-        iconv_close(toUtf16);
-        iconv_close(toUtf8);
-        iconv_close(fromUtf16);
-        iconv_close(fromUtf8);
+        gbkconv::close(toUtf16);
+        gbkconv::close(toUtf8);
+        gbkconv::close(fromUtf16);
+        gbkconv::close(fromUtf8);
     }
 };
 
 Converters& converters()
 {
-    thread_local Converters c;
-    return c;
+    return PerThread<Converters, Converters>();
 }
 
-// The UTF-8 of every two-byte GBK character, taken once from iconv: an entry holds the
-// character's UTF-8 in its low bytes and their count in the top byte; 0 where iconv does not
+// The UTF-8 of every two-byte GBK character, taken once from the converter: an entry holds the
+// character's UTF-8 in its low bytes and their count in the top byte; 0 where the converter does not
 // read the pair as one character (an unassigned pair, a trail byte out of range).
 class PairTable {
 public:
@@ -63,7 +62,7 @@ public:
             for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
                 const std::size_t next = all.find('\n', at);
                 if (next == std::string_view::npos)
-                    return;  // cannot happen; the pairs left decode through iconv
+                    return;  // cannot happen; the pairs left decode through the converter
                 m_entries[index(lead, trail)] = entryFor(all.substr(at, next - at));
                 at = next + 1;
             }
@@ -109,8 +108,8 @@ const PairTable& pairTable()
 
 // GBK to UTF-8 into `out`, which has Utf8Room(size) bytes. Plain bytes and the characters of
 // the table are written here; from anything else (a stray byte, a pair the table lacks, a lead
-// byte at the end) up to the next byte below 0x40, where every character has ended, iconv
-// decodes, so what comes out is always what iconv gives.
+// byte at the end) up to the next byte below 0x40, where every character has ended, the
+// converter decodes, so what comes out is always what it gives.
 char* toUtf8Fast(const char* data, std::size_t size, char* out)
 {
     const PairTable& table = pairTable();
@@ -210,15 +209,15 @@ QByteArray encode(const QString& text, QList<qsizetype>* unencodable)
     if (text.isEmpty())
         return out;
     out.resize(text.size() * 2);
-    iconv_t cd = converters().fromUtf16;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    gbkconv::Converter cd = converters().fromUtf16;
+    gbkconv::reset(cd);
     const char* begin = reinterpret_cast<const char*>(text.constData());
     char* in = const_cast<char*>(begin);
     size_t inLeft = size_t(text.size()) * 2;
     char* outPtr = out.data();
     size_t outLeft = size_t(out.size());
     while (inLeft > 0) {
-        size_t r = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+        size_t r = gbkconv::convert(cd, &in, &inLeft, &outPtr, &outLeft);
         if (r != size_t(-1))
             break;
         if (errno == E2BIG) {
@@ -251,7 +250,7 @@ QByteArray encode(const QString& text, QList<qsizetype>* unencodable)
         --outLeft;
         in += units * 2;
         inLeft -= size_t(units) * 2;
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        gbkconv::reset(cd);
     }
     out.resize(outPtr - out.data());
     return out;
@@ -288,14 +287,14 @@ bool fromUtf8Exact(QByteArrayView utf8, QByteArray& out)
     out.resize(utf8.size());  // no character takes more bytes in GBK than in UTF-8
     if (utf8.isEmpty())
         return true;
-    iconv_t cd = converters().fromUtf8;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    gbkconv::Converter cd = converters().fromUtf8;
+    gbkconv::reset(cd);
     char* in = const_cast<char*>(utf8.data());
     size_t inLeft = size_t(utf8.size());
     char* outPtr = out.data();
     size_t outLeft = size_t(out.size());
     while (inLeft > 0) {
-        if (iconv(cd, &in, &inLeft, &outPtr, &outLeft) != size_t(-1))
+        if (gbkconv::convert(cd, &in, &inLeft, &outPtr, &outLeft) != size_t(-1))
             break;
         // Only an escape character (U+F780..U+F7FF: EF 9E 80 .. EF 9F BF) goes on, as its byte.
         const auto* at = reinterpret_cast<const unsigned char*>(in);
@@ -306,7 +305,7 @@ bool fromUtf8Exact(QByteArrayView utf8, QByteArray& out)
         --outLeft;
         in += 3;
         inLeft -= 3;
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        gbkconv::reset(cd);
     }
     out.resize(outPtr - out.data());
     return true;

@@ -1,6 +1,9 @@
 #include "common/paths.h"
 
 #include "common/platform.h"
+#ifdef Q_OS_WIN
+#include "common/paths_p.h"
+#endif
 
 #include <QDir>
 #include <QFileInfo>
@@ -8,15 +11,13 @@
 
 namespace paths {
 
+// Qt's own form on every system: Windows takes "/" as well, and the paths the program builds,
+// compares and shows then read the same everywhere ("D:/Mirserver/Mir200", "//host/share").
 QString native(const QString& path)
 {
-#ifdef Q_OS_WIN
-    return path;
-#else
     QString out = path;
     out.replace(QLatin1Char('\\'), QLatin1Char('/'));
     return out;
-#endif
 }
 
 QString windowsStyle(const QString& path)
@@ -47,6 +48,7 @@ QString join(const QString& folder, const QString& relative)
     return native(f + QLatin1Char('\\') + r);
 }
 
+#ifndef Q_OS_WIN  // Windows matches letter case in the file system itself
 namespace {
 
 struct Split {
@@ -116,13 +118,16 @@ qsizetype walk(const Split& s, QString* built)
 }
 
 } // namespace
+#endif
 
 QString resolveExisting(const QString& path)
 {
     if (path.isEmpty())
         return QString();
 #ifdef Q_OS_WIN
-    return QFileInfo::exists(path) ? path : QString();
+    // The file system matches letter case itself; the spelling on disk is asked for by name.
+    const QString n = native(path);
+    return QFileInfo::exists(n) ? detail::spelledOnDisk(n) : QString();
 #else
     if (QFileInfo::exists(native(path)))
         return native(path);
@@ -137,7 +142,7 @@ QString resolveExisting(const QString& path)
 QString resolveExistingPrefix(const QString& path)
 {
 #ifdef Q_OS_WIN
-    return path;
+    return detail::spelledOnDisk(native(path));  // a missing component keeps its spelling
 #else
     const Split s = splitNative(path);
     QString built;
@@ -172,7 +177,7 @@ void OpenPathOrCreate(Platform& platform, const QString& path)
         return;
     }
     const Platform::Answer a = platform.message(
-        path + QString::fromUtf8("不存在，是否创建"), Platform::defaultCaption(),
+        QDir::toNativeSeparators(path) + QString::fromUtf8("不存在，是否创建"), Platform::defaultCaption(),
         Platform::Buttons::YesNo, Platform::Icon::None);
     if (a != Platform::Answer::Yes)
         return;

@@ -9,7 +9,7 @@ class Platform;
 
 namespace paths {
 
-// "\" becomes the native separator ("/" on Linux); on Windows the path is returned unchanged.
+// "\" becomes "/", the separator Qt works with on every system (Windows takes it too).
 QString native(const QString& path);
 
 // The native separator becomes "\" (the form the program shows and compares).

@@ -223,7 +223,7 @@ QByteArray CodeEditor::textUtf8() const
 {
     const long len = SendScintilla(SCI_GETTEXTLENGTH);
     QByteArray buf(len + 1, '\0');
-    SendScintilla(SCI_GETTEXT, static_cast<unsigned long>(len + 1), buf.data());
+    SendScintilla(SCI_GETTEXT, static_cast<uintptr_t>(len + 1), buf.data());
     buf.resize(len);
     return buf;
 }
@@ -285,7 +285,7 @@ QByteArray CodeEditor::currentLineUtf8() const
 {
     const long len = SendScintilla(SCI_GETCURLINE, 0ul, static_cast<long>(0));
     QByteArray buf(len + 1, '\0');
-    SendScintilla(SCI_GETCURLINE, static_cast<unsigned long>(len + 1), buf.data());
+    SendScintilla(SCI_GETCURLINE, static_cast<uintptr_t>(len + 1), buf.data());
     buf.resize(qstrnlen(buf.constData(), buf.size()));
     return buf;
 }
@@ -312,7 +312,7 @@ QByteArray CodeEditor::selectedTextUtf8() const
 void CodeEditor::replaceSelectionUtf8(const QByteArray& utf8)
 {
     QByteArray z = utf8;
-    SendScintilla(SCI_REPLACESEL, 0ul, z.constData());
+    SendScintilla(SCI_REPLACESEL, uintptr_t(0), z.constData());
 }
 
 CodeEditor::TextLoad::TextLoad(CodeEditor& editor, bool undoable)

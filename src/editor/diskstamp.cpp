@@ -1,34 +1,22 @@
 #include "editor/diskstamp.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "common/atomicfile.h"
 
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#endif
+#include <QFileInfo>
 
 DiskStamp DiskStamp::read(const QString& nativePath)
 {
     DiskStamp stamp;
-    if (nativePath.isEmpty())
+    if (nativePath.isEmpty() || !QFileInfo(nativePath).isFile())
         return stamp;
-#ifdef Q_OS_UNIX
-    // Two writes within one millisecond, or a file renamed over another, still differ here.
-    struct stat st {};
-    const QByteArray local = QFile::encodeName(nativePath);
-    if (::stat(local.constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return stamp;
-    stamp.exists = true;
-    stamp.size = qint64(st.st_size);
-    stamp.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000LL + qint64(st.st_mtim.tv_nsec);
-    stamp.identity = quint64(st.st_ino);
-#else
-    const QFileInfo info(nativePath);
-    if (!info.isFile())
+    // Two writes within one millisecond, or a file renamed over another, still differ here:
+    // the time to the nanosecond (100 ns on Windows) and the file's identity.
+    const FileStamp file = FileStampOf(nativePath);
+    if (!file.valid())
         return stamp;
     stamp.exists = true;
-    stamp.size = info.size();
-    stamp.modifiedNs = info.lastModified().toMSecsSinceEpoch() * 1000000LL;
-#endif
+    stamp.size = file.size;
+    stamp.modifiedNs = file.modifiedNs;
+    stamp.identity = file.inode;
     return stamp;
 }

@@ -10,7 +10,7 @@ struct DiskStamp {
     bool exists = false;
     qint64 size = -1;
     qint64 modifiedNs = 0;  // nanoseconds where the system keeps them, else milliseconds * 10^6
-    quint64 identity = 0;   // inode on POSIX systems, 0 elsewhere
+    quint64 identity = 0;   // the file's index on its disk (the inode on Linux)
 
     // The file at `nativePath` as it is now; a missing or unreadable path gives exists == false.
     static DiskStamp read(const QString& nativePath);

@@ -1,20 +1,15 @@
 #include "filework/folderwalker.h"
+#include "filework/folderwalker_p.h"
 
 #include "common/paths.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <memory>
 
-#ifdef Q_OS_UNIX
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#endif
 
 namespace filework {
 namespace {
@@ -58,51 +53,11 @@ QList<DirEntry> readLevel(const QString& folder, QString* error, bool withSizes)
             *error = QStringLiteral("无法读取文件夹：%1").arg(QDir::toNativeSeparators(found));
         return entries;
     }
-#ifdef Q_OS_UNIX
-    // readdir names each entry's type, so a plain entry costs one look-up (for a file's size)
-    // and a folder none; only links are looked through.
-    DIR* dir = ::opendir(QFile::encodeName(found).constData());
-    if (!dir) {
+    if (!detail::listFolder(found, withSizes, &entries)) {
         if (error)
             *error = QStringLiteral("无法读取文件夹：%1").arg(QDir::toNativeSeparators(found));
         return entries;
     }
-    const int fd = ::dirfd(dir);
-    while (const dirent* d = ::readdir(dir)) {
-        const char* name = d->d_name;
-        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
-            continue;
-        DirEntry entry;
-        entry.name = QFile::decodeName(name);
-        entry.isDir = d->d_type == DT_DIR;
-        entry.isSymLink = d->d_type == DT_LNK;
-        if (d->d_type != DT_DIR && (withSizes || d->d_type == DT_LNK || d->d_type == DT_UNKNOWN)) {
-            struct stat st;
-            if (d->d_type == DT_UNKNOWN && ::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0)
-                entry.isSymLink = S_ISLNK(st.st_mode);
-            if (::fstatat(fd, name, &st, 0) == 0) {
-                entry.isDir = S_ISDIR(st.st_mode);
-                if (!entry.isDir)
-                    entry.size = st.st_size;
-            }
-        }
-        entries.append(std::move(entry));
-    }
-    ::closedir(dir);
-#else
-    QDirIterator it(found, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        it.next();
-        const QFileInfo entryInfo = it.fileInfo();
-        DirEntry entry;
-        entry.name = entryInfo.fileName();
-        entry.isSymLink = entryInfo.isSymLink();
-        entry.isDir = entryInfo.isDir();
-        if (!entry.isDir)
-            entry.size = entryInfo.size();
-        entries.append(entry);
-    }
-#endif
     if (error)
         error->clear();
     std::sort(entries.begin(), entries.end(), listedBefore);

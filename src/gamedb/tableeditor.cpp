@@ -5,8 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <sys/stat.h>
-
 namespace gamedb {
 namespace {
 
@@ -25,12 +23,12 @@ QString TableEditor::backupPath(const QString& tablePath)
 TableEditor::Stamp TableEditor::stampOf(const QString& path)
 {
     Stamp stamp;
-    struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+    const FileStamp file = FileStampOf(path);
+    if (!file.valid())
         return stamp;
-    stamp.size = qint64(st.st_size);
-    stamp.modified = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    stamp.inode = quint64(st.st_ino);
+    stamp.size = file.size;
+    stamp.modified = file.modifiedNs;
+    stamp.inode = file.inode;
     return stamp;
 }
 

@@ -1,5 +1,6 @@
 #include "remote/downloader.h"
 
+#include "common/atomicfile.h"
 #include "common/paths.h"
 
 #include <QDir>
@@ -9,10 +10,6 @@
 #include <QUrl>
 
 #include <curl/curl.h>
-
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#endif
 
 #include <chrono>
 #include <filesystem>
@@ -61,27 +58,12 @@ struct Downloader::Job {
     Downloader* owner = nullptr;
 };
 
-#ifdef Q_OS_UNIX
-// The mode a file created in the folder gets (0666 less the umask). The part file is made
-// private (0600) while it is written; the finished file must not stay so. Reading the umask
-// sets it for a moment, so it is read once, from the first Downloader's thread.
-static mode_t newFileMode()
-{
-    static const mode_t mode = [] {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        return mode_t(0666 & ~mask);
-    }();
-    return mode;
-}
-#endif
-
 Downloader::Downloader(QObject* parent) : QObject(parent)
 {
     initCurlOnce();
-#ifdef Q_OS_UNIX
-    newFileMode();
-#endif
+    // The part file is made private while it is written; the finished file must not stay so.
+    // The usual mode is read once, from the first Downloader's thread.
+    atomicfile::PrepareUsualMode();
 }
 
 Downloader::~Downloader()
@@ -327,13 +309,11 @@ void Downloader::run(std::shared_ptr<Job> job)
             post(Started, 0);
         if (done != job->lastPosted && !m_progressPending.exchange(true))
             post(Progress, done);
-#ifdef Q_OS_UNIX
-        ::fchmod(part.handle(), newFileMode());
-#endif
+        atomicfile::GiveUsualMode(part.handle());
         part.close();
         std::error_code ec;
-        std::filesystem::rename(std::filesystem::path(QFile::encodeName(part.fileName()).toStdString()),
-                                std::filesystem::path(QFile::encodeName(job->target).toStdString()), ec);
+        std::filesystem::rename(std::filesystem::path(part.fileName().toStdU16String()),
+                                std::filesystem::path(job->target.toStdU16String()), ec);
         if (ec) {
             ok = false;
             code = CURLE_WRITE_ERROR;

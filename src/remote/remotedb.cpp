@@ -1,14 +1,10 @@
 #include "remote/remotedb.h"
+#include "remote/serverprobe.h"
 
 #include <mysql.h>
 
 #include <QByteArray>
 #include <QFile>
-
-#include <netdb.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -29,64 +25,6 @@ void initLibrary()
     (void)done;
 }
 
-// Debian's hashed folder of the system's CAs, trusted when the settings name no CA file.
-constexpr const char* kSystemCaFolder = "/etc/ssl/certs";
-
-constexpr unsigned kServerCanEncrypt = 0x0800; // CLIENT_SSL in the server's greeting
-
-// Whether the server at host:port offers TLS, read from the greeting it sends every new
-// connection; the connection is dropped right after. The client library refuses a server
-// without TLS by itself only when it also checks the host name; in the other modes it would
-// send the log-in in clear text before noticing.
-bool serverOffersTls(const QByteArray& host, unsigned port, unsigned timeoutSeconds)
-{
-    addrinfo hints{};
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    if (getaddrinfo(host.constData(), QByteArray::number(port).constData(), &hints, &found) != 0)
-        return false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
-    const auto msLeft = [&deadline] {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        return int(std::max<long long>(0, left.count()));
-    };
-    bool offers = false;
-    for (addrinfo* a = found; a && !offers; a = a->ai_next) {
-        const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK, a->ai_protocol);
-        if (fd < 0)
-            continue;
-        pollfd pf{fd, POLLOUT, 0};
-        const bool connected = (::connect(fd, a->ai_addr, a->ai_addrlen) == 0 || errno == EINPROGRESS)
-            && ::poll(&pf, 1, msLeft()) == 1 && !(pf.revents & (POLLERR | POLLHUP));
-        QByteArray greeting;
-        while (connected && greeting.size() < 4 + 256) {
-            pollfd in{fd, POLLIN, 0};
-            if (::poll(&in, 1, msLeft()) != 1)
-                break;
-            char buf[512];
-            const ssize_t n = ::read(fd, buf, sizeof buf);
-            if (n <= 0)
-                break;
-            greeting.append(buf, n);
-            // Protocol 10: after the version text, 4 bytes id, 8 bytes scramble, 1 filler,
-            // then the low half of the capabilities.
-            const qsizetype end = greeting.indexOf('\0', 5);
-            if (greeting.size() > 4 && greeting.at(4) != 10)
-                break;
-            if (end >= 0 && greeting.size() >= end + 1 + 13 + 2) {
-                const auto lo = static_cast<unsigned char>(greeting.at(end + 14));
-                const auto hi = static_cast<unsigned char>(greeting.at(end + 15));
-                offers = ((hi << 8) | lo) & kServerCanEncrypt;
-                break;
-            }
-        }
-        ::close(fd);
-    }
-    freeaddrinfo(found);
-    return offers;
-}
-
 } // namespace
 
 // The TLS options of the settings' mode. Every mode but "off" refuses a server that cannot
@@ -103,7 +41,9 @@ bool RemoteDb::requestTls(st_mysql* conn) const
     if (m_settings.tls == Tls::Required)
         return true;
     const QByteArray ca = QFile::encodeName(m_settings.caFile);
-    const int rc = ca.isEmpty() ? mysql_optionsv(conn, MYSQL_OPT_SSL_CAPATH, kSystemCaFolder)
+    const int rc = ca.isEmpty() ? (serverprobe::systemCaFolder()
+                                       ? mysql_optionsv(conn, MYSQL_OPT_SSL_CAPATH, serverprobe::systemCaFolder())
+                                       : 0)
                                 : mysql_optionsv(conn, MYSQL_OPT_SSL_CA, ca.constData());
     if (rc != 0)
         return false;
@@ -135,7 +75,7 @@ bool RemoteDb::open()
     using Tls = RemoteSettings::Tls;
     if (!requestTls(conn)
         || (m_settings.tls != Tls::Off
-            && !serverOffersTls(m_settings.host, m_settings.port, m_settings.connectTimeout))) {
+            && !serverprobe::serverOffersTls(m_settings.host, m_settings.port, m_settings.connectTimeout))) {
         mysql_close(conn);
         return false;
     }

@@ -5,6 +5,7 @@
 #include "common/paths.h"
 #include "common/u8.h"
 #include "filework/writeguard.h"
+#include "common/perthread.h"
 
 #include <QCryptographicHash>
 #include <QFileInfo>
@@ -21,7 +22,7 @@ QByteArray digest(const char* data, qsizetype size)
 // Each worker thread reads into its own buffer, grown once to the largest file it meets.
 QByteArray& workerBuffer()
 {
-    thread_local QByteArray buffer;
+    QByteArray& buffer = PerThread<QByteArray, struct FindFilesBuffer>();
     return buffer;
 }
 

@@ -163,9 +163,13 @@ int RemoveStaleNewServerStaging(const QString& target)
     const QString prefix = stagingPrefix(onDisk);
     QDir parent(QFileInfo(onDisk).absolutePath());
     int removed = 0;
+    // The prefix is compared here rather than as a name filter: Qt matches those with a regular
+    // expression, whose per-thread state a MinGW build frees wrongly when a worker thread ends.
     const QStringList names =
-        parent.entryList({prefix + u8("*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+        parent.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
     for (const QString& name : names) {
+        if (!name.startsWith(prefix, Qt::CaseInsensitive))
+            continue;
         bool numeric = false;
         const qint64 pid = name.mid(prefix.size()).toLongLong(&numeric);
         if (!numeric || pid == QCoreApplication::applicationPid() || processAlive(pid))

@@ -9,17 +9,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QHash>
 #include <QSet>
 #include <QStringList>
 
 #include "filework/writeguard.h"
+#include "common/perthread.h"
 
 #include <libdeflate.h>
 #include <zlib.h>
 
-#include <sys/stat.h>
-#include <sys/statvfs.h>
 
 #include <algorithm>
 #include <cstring>
@@ -135,12 +135,9 @@ public:
         const QString existing = entryIn(dir, name);
         const QString path = dir + QLatin1Char('/') + (existing.isEmpty() ? name : existing);
         if (!existing.isEmpty()) {
-            struct stat st;
-            if (::lstat(QFile::encodeName(path).constData(), &st) == 0) {
-                *error = m_scope.refusal(path, &st);
-                if (!error->isEmpty())
-                    return QString();
-            }
+            *error = m_scope.refusal(path);
+            if (!error->isEmpty())
+                return QString();
             if (QFileInfo(path).isDir()) {
                 *error = u8("已有同名文件夹");
                 return QString();
@@ -513,10 +510,9 @@ void listArchive(const QString& archivePath, const QString& target, const Extrac
                          .arg(archivePath, sizeText(total), sizeText(limit)));
         return;
     }
-    struct statvfs disk;
-    const QString diskFolder = existingFolderOf(target);
-    if (::statvfs(QFile::encodeName(diskFolder).constData(), &disk) == 0) {
-        const qint64 free = qint64(disk.f_bavail) * qint64(disk.f_frsize);
+    const QStorageInfo disk(existingFolderOf(target));
+    if (disk.isValid()) {
+        const qint64 free = disk.bytesAvailable();
         if (total > free) {
             control.fail(u8("目标磁盘剩余 %1，不够解压压缩包 %2（需要 %3），未解压")
                              .arg(sizeText(free), archivePath, sizeText(total)));
@@ -577,8 +573,10 @@ struct DecompressorDeleter {
 
 libdeflate_decompressor* threadDecompressor()
 {
-    thread_local std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> decompressor(
-        libdeflate_alloc_decompressor());
+    auto& decompressor =
+        PerThread<std::unique_ptr<libdeflate_decompressor, DecompressorDeleter>, struct Decompressor>();
+    if (!decompressor)
+        decompressor.reset(libdeflate_alloc_decompressor());
     return decompressor.get();
 }
 

@@ -2,6 +2,8 @@
 #include "common/pinyin.h"
 
 #include <QProcess>
+#include "support/clirun.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -100,7 +102,7 @@ TEST(PinyinCli, PrintsInitialsThenFull)
     cli.start(QStringLiteral(KORVANE_CLI), {QStringLiteral("pinyin"), QString::fromUtf8("Give长谁地")});
     ASSERT_TRUE(cli.waitForFinished(10000));
     EXPECT_EQ(cli.exitCode(), 0);
-    EXPECT_EQ(QString::fromUtf8(cli.readAllStandardOutput()),
+    EXPECT_EQ(consoleText(cli.readAllStandardOutput()),
               QString::fromUtf8("givecsd\nGivechangshuidi\n"));
 }
 

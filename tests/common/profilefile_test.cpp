@@ -215,6 +215,9 @@ TEST(ProfileFile, RefusesKeyNamesItCouldNotReadBack)
 
 TEST(ProfileFile, WritingKeepsTheFilesPermissions)
 {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "file modes: Windows keeps only a read-only attribute";
+#endif
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("t.ini"));
     setFileBytes(path, "[s]\r\n");

@@ -78,7 +78,8 @@ TEST(DocumentIo, ReadThenWriteGivesTheSameBytes)
 TEST(DocumentIo, ReadStopsAtZeroByteAndSaysSo)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("nul.txt"));
+    // Not "nul.txt": that name is a device on Windows.
+    const QString path = dir.filePath(QStringLiteral("nulbyte.txt"));
     writeBytes(path, QByteArray("ab\r\n\xd6\xd0", 6) + QByteArray(1, '\0') + "tail");
     const documentio::LoadedFile loaded = documentio::Read(path);
     EXPECT_TRUE(loaded.readable);
@@ -274,14 +275,19 @@ TEST(AtomicFile, ReplacesTheTargetKeepingItsPermissionsAndLeavesNoTemporaryFile)
 
     EXPECT_TRUE(WriteFileAtomically(path, "new"));
     EXPECT_EQ(readBytes(path), QByteArray("new"));
+#ifndef Q_OS_WIN  // Windows keeps no modes, only a read-only attribute
     const int ownerGroupOther = 0x7077; // the "user" bits only repeat the owner's for us
     EXPECT_EQ(int(QFile::permissions(path)) & ownerGroupOther, int(perms) & ownerGroupOther);
+#endif
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("a.txt")});
 }
 
 TEST(AtomicFile, WritesThroughASymbolicLink)
 {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "symbolic links: Windows lets only administrators make them";
+#endif
     QTemporaryDir dir;
     const QString real = dir.filePath(QStringLiteral("real.txt"));
     const QString link = dir.filePath(QStringLiteral("link.txt"));

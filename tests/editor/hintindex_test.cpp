@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include "support/clirun.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -143,7 +145,7 @@ TEST(HintCli, SearchesAnIndexFile)
         cli.start(QStringLiteral(KORVANE_CLI),
                   {QStringLiteral("hint"), file.isEmpty() ? path : file, query});
         cli.waitForFinished(10000);
-        *out = QString::fromUtf8(cli.readAllStandardOutput());
+        *out = consoleText(cli.readAllStandardOutput());
         return cli.exitCode();
     };
     QString out;

@@ -111,19 +111,31 @@ TEST(FolderWalker, WalksFilesFirstThenSubfoldersWithoutEnteringLinksOrSkippedFol
     makeFile(root + QStringLiteral("/b/deep/2.txt"));
     makeFile(root + QStringLiteral("/A/3.txt"));
     makeFile(root + QStringLiteral("/skip/4.txt"));
+    QStringList expected{"z.txt", "A", "A/3.txt", "b", "b/1.txt", "b/deep", "b/deep/2.txt", "c_link", "skip"};
+#ifdef Q_OS_WIN
+    expected.removeAll(QStringLiteral("c_link"));  // only administrators may make links there
+#else
     ASSERT_TRUE(QFile::link(root + QStringLiteral("/b"), root + QStringLiteral("/c_link")));
+#endif
 
     QStringList seen;
     qint64 zSize = -1;
     WalkTree(dir.filePath(QStringLiteral("server")), [&](const WalkEntry& e) {
         seen.append(QDir::fromNativeSeparators(e.relative));
-        EXPECT_EQ(QDir::fromNativeSeparators(e.path), root + QLatin1Char('/') + QDir::fromNativeSeparators(e.relative));
+        // The root as found on disk ("Server"); Windows keeps the caller's spelling, which its
+        // file system matches as it is.
+        const QString expected = root + QLatin1Char('/') + QDir::fromNativeSeparators(e.relative);
+#ifdef Q_OS_WIN
+        EXPECT_EQ(QDir::fromNativeSeparators(e.path).compare(expected, Qt::CaseInsensitive), 0)
+            << e.path.toStdString();
+#else
+        EXPECT_EQ(QDir::fromNativeSeparators(e.path), expected);
+#endif
         if (e.entry.name == QLatin1String("z.txt"))
             zSize = e.entry.size;
         return e.entry.name != QLatin1String("skip");
     });
-    EXPECT_EQ(seen, (QStringList{"z.txt", "A", "A/3.txt", "b", "b/1.txt", "b/deep",
-                                 "b/deep/2.txt", "c_link", "skip"}));
+    EXPECT_EQ(seen, expected);
     EXPECT_EQ(zSize, 5);
 
     int visits = 0;

@@ -11,7 +11,7 @@
 
 #include <atomic>
 #include <mutex>
-#include <semaphore>
+#include <QSemaphore>
 
 using namespace filework;
 
@@ -152,7 +152,9 @@ TEST(JobRunner, ListerFailureFailsTheWholeJob)
 // While the lister is still finding items the total grows; progress says so until it is done.
 TEST(JobRunner, TotalGrowsWhileListing)
 {
-    std::binary_semaphore moreListing{0};
+    // Qt's semaphore: the standard one's waits are emulated by MinGW, and one run under Wine
+    // never woke.
+    QSemaphore moreListing;
     Job job;
     job.list = [&](JobControl& control) {
         for (int i = 0; i < 3; ++i)

@@ -2,6 +2,8 @@
 
 #include "common/u8.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 using filework::IsPlainName;
@@ -67,7 +69,7 @@ TEST(OutsideName, RelativePathsInsideAFolder)
     };
     for (const auto& c : cases) {
         QString reason;
-        EXPECT_EQ(SafeRelativePath(c.path, &reason), c.safe) << c.path.toStdString();
+        EXPECT_EQ(SafeRelativePath(c.path, &reason), QDir::toNativeSeparators(c.safe)) << c.path.toStdString();
         EXPECT_EQ(reason.isEmpty(), !c.safe.isEmpty()) << c.path.toStdString();
     }
 }

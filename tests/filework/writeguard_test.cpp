@@ -2,6 +2,7 @@
 // and read-only files are refused with a reason, everything else is allowed.
 #include "filework/writeguard.h"
 
+#include "support/links.h"
 #include "support/testfiles.h"
 
 #include <QDir>
@@ -10,20 +11,25 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace {
 
 void link(const QString& target, const QString& path)
 {
-    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()), 0);
+    ASSERT_TRUE(makeLink(target, path)) << path.toStdString();
+}
+
+void makeReadOnly(const QString& path)
+{
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
 }
 
 } // namespace
 
 TEST(WriteGuard, LinksOutOfTheFolderAndReadOnlyFilesAreRefused)
 {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "symbolic links: Windows lets only administrators make them";
+#endif
     QTemporaryDir dir;
     const QString root = dir.filePath(QStringLiteral("版本"));
     const QString outside = dir.filePath(QStringLiteral("outside"));
@@ -33,7 +39,7 @@ TEST(WriteGuard, LinksOutOfTheFolderAndReadOnlyFilesAreRefused)
     writeBytes(root + QStringLiteral("/Mir200/Envir/inside.txt"), "x");
     writeBytes(outside + QStringLiteral("/secret.txt"), "x");
     writeBytes(root + QStringLiteral("/locked.txt"), "x");
-    ::chmod(QFile::encodeName(root + QStringLiteral("/locked.txt")).constData(), 0444);
+    makeReadOnly(root + QStringLiteral("/locked.txt"));
 
     link(QStringLiteral("Mir200/Envir/inside.txt"), root + QStringLiteral("/near.txt"));
     link(QStringLiteral("../outside/secret.txt"), root + QStringLiteral("/far.txt"));
@@ -77,4 +83,27 @@ TEST(WriteGuard, LinksOutOfTheFolderAndReadOnlyFilesAreRefused)
     EXPECT_FALSE(scope.contains(root + QStringLiteral("/Mir200/Out/new/a.txt")));
     EXPECT_FALSE(scope.contains(root + QStringLiteral("/../outside/a.txt")));
     EXPECT_FALSE(scope.contains(dir.filePath(QStringLiteral("版本2/a.txt"))));
+}
+
+// The same refusals on a drive of Windows, where a read-only file is one with the attribute set.
+TEST(WriteGuard, ReadOnlyFileIsRefusedAndWhatIsAroundItAllowed)
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("版本"));
+    QDir().mkpath(root + QStringLiteral("/Mir200"));
+    writeBytes(root + QStringLiteral("/plain.txt"), "x");
+    writeBytes(root + QStringLiteral("/locked.txt"), "x");
+    makeReadOnly(root + QStringLiteral("/locked.txt"));
+    const filework::WriteScope scope(root);
+
+    EXPECT_EQ(scope.refusal(root + QStringLiteral("/locked.txt")), filework::ReadOnlyRefusal());
+    for (const char* name : {"plain.txt", "missing.txt", "Mir200"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(scope.refusal(root + QLatin1Char('/') + QString::fromUtf8(name)), QString());
+        EXPECT_EQ(scope.folderRefusal(root + QLatin1Char('/') + QString::fromUtf8(name)), QString());
+    }
+    EXPECT_TRUE(scope.contains(root + QStringLiteral("/Mir200/new/a.txt")));
+    EXPECT_FALSE(scope.contains(root + QStringLiteral("/../a.txt")));
+    EXPECT_FALSE(scope.contains(dir.filePath(QStringLiteral("版本2/a.txt"))));
+    QFile::setPermissions(root + QStringLiteral("/locked.txt"), QFile::ReadOwner | QFile::WriteOwner);
 }

@@ -6,9 +6,9 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <cerrno>
-#include <unistd.h>
 
 using gamedb::TableEditor;
 
@@ -115,9 +115,13 @@ TEST_F(TableEditorTest, AFailedWriteLeavesTheTableAndSaysSo)
 
 TEST_F(TableEditorTest, AReadOnlyFolderLeavesTheTableAndSaysSo)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders";
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+    QFile probe(dir.filePath(QStringLiteral("probe")));
+    if (probe.open(QIODevice::WriteOnly)) {
+        probe.remove();
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        GTEST_SKIP() << "this user writes into read-only folders (root)";
+    }
     QString message;
     EXPECT_FALSE(editor.setValue(0, 3, QStringLiteral("99"), &message));
     EXPECT_TRUE(message.contains(u("未改动"))) << message.toStdString();
@@ -130,7 +134,7 @@ TEST_F(TableEditorTest, RefusesToWriteOverATableChangedSinceItWasRead)
 {
     QByteArray other = original;
     other[3000] = 'Z';
-    ::usleep(20000);
+    QThread::msleep(20);
     writeBytes(path, other);
     QString message;
     EXPECT_FALSE(editor.setValue(0, 3, QStringLiteral("99"), &message));

@@ -128,6 +128,9 @@ TEST_F(BatchUpdate, CopiedFolderNamesFoldIntoTheTargetsOwn)
 
 TEST(BatchSources, EachEntryIsCheckedBeforeAnythingIsCopied)
 {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "the table is written in Linux paths (a drive-less root, letter case that counts)";
+#endif
     const QString version = u("/srv/版本");
     struct Case {
         QString entry;

@@ -11,6 +11,8 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QTreeWidget>
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -138,7 +140,8 @@ TEST_F(CommonTreeTest, AMissingVersionRootIsOfferedForEveryItem)
         SCOPED_TRACE(index);
         platform.clear();
         click(index);
-        EXPECT_EQ(platform.messageTexts(), QStringList{versionPath + u8("不存在，是否创建")});
+        // Shown with the system's separators ("\" on Windows).
+        EXPECT_EQ(platform.messageTexts(), QStringList{QDir::toNativeSeparators(versionPath) + u8("不存在，是否创建")});
     }
     EXPECT_TRUE(log.isEmpty());
     EXPECT_EQ(packageCalls, 0);

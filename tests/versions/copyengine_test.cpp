@@ -5,15 +5,14 @@
 #include "common/gbk.h"
 #include "copyfixture.h"
 #include "filework/writeguard.h"
+#include "support/links.h"
 #include "versions/copyengine.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <filesystem>
 
 using namespace copytest;
 
@@ -190,17 +189,21 @@ QStringList reasonsOf(const QList<filework::ItemOutcome>& outcomes, const QStrin
     return out;
 }
 
-qint64 modifiedNs(const QString& path)
+std::filesystem::file_time_type modified(const QString& path)
 {
-    struct stat st {};
-    ::stat(QFile::encodeName(path).constData(), &st);
-    return qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return std::filesystem::last_write_time(std::filesystem::path(path.toStdU16String()));
 }
 
-void setModified(const QString& path, time_t seconds, long nanoseconds)
+// `days` back from now, with a fraction of a second the file system keeps (nanoseconds on
+// Linux, 100 ns on Windows).
+void setModified(const QString& path, int days, long nanoseconds)
 {
-    const struct timespec times[2] = {{seconds, nanoseconds}, {seconds, nanoseconds}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    std::error_code error;
+    std::filesystem::last_write_time(std::filesystem::path(path.toStdU16String()),
+                                     modified(path) - std::chrono::hours(24 * days)
+                                         + std::chrono::nanoseconds(nanoseconds),
+                                     error);
+    ASSERT_FALSE(error) << error.message();
 }
 
 qint64 fullDisk(int, const char*, qint64)
@@ -218,13 +221,14 @@ TEST_F(CopyEngine, CopiesKeepTheSourcesModificationTime)
     put(at("src/Envir/new.txt"), "new");
     put(at("src/Envir/old.txt"), "replacement");
     put(at("dst/Envir/old.txt"), "old");
-    setModified(at("src/Envir/new.txt"), 1500000000, 123456789);
-    setModified(at("src/Envir/old.txt"), 1400000000, 5);
+    setModified(at("src/Envir/new.txt"), 300, 123456700);
+    setModified(at("src/Envir/old.txt"), 3000, 500);
 
     const filework::JobReport report = versions::CopyFolderTree(at("src"), at("dst"));
     ASSERT_TRUE(report.ok());
-    EXPECT_EQ(modifiedNs(at("dst/Envir/new.txt")), 1500000000123456789LL);
-    EXPECT_EQ(modifiedNs(at("dst/Envir/old.txt")), 1400000000000000005LL);
+    EXPECT_EQ(modified(at("dst/Envir/new.txt")), modified(at("src/Envir/new.txt")));
+    EXPECT_EQ(modified(at("dst/Envir/old.txt")), modified(at("src/Envir/old.txt")));
+    EXPECT_NE(modified(at("dst/Envir/old.txt")), modified(at("dst/Envir/new.txt")));
     EXPECT_EQ(readBytes(at("dst/Envir/old.txt")), "replacement");
 }
 
@@ -232,6 +236,9 @@ TEST_F(CopyEngine, CopiesKeepTheSourcesModificationTime)
 // written through the links or over that file, each is reported, the rest is copied.
 TEST_F(CopyEngine, LinksOutOfTheTargetAndReadOnlyFilesAreNotWrittenOver)
 {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "symbolic links: Windows lets only administrators make them";
+#endif
     put(at("src/Envir/MonGen.txt"), "new");
     put(at("src/Envir/MapInfo.txt"), "new");
     put(at("src/Mir200/Log/x.txt"), "new");
@@ -239,10 +246,10 @@ TEST_F(CopyEngine, LinksOutOfTheTargetAndReadOnlyFilesAreNotWrittenOver)
     put(at("elsewhere/MonGen.txt"), "outside");
     put(at("elsewhere/Log/x.txt"), "outside");
     put(at("dst/Envir/MapInfo.txt"), "locked");
-    ::chmod(QFile::encodeName(at("dst/Envir/MapInfo.txt")).constData(), 0444);
+    QFile::setPermissions(at("dst/Envir/MapInfo.txt"), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     QDir().mkpath(at("dst/Mir200"));
-    ::symlink("../../elsewhere/MonGen.txt", QFile::encodeName(at("dst/Envir/MonGen.txt")).constData());
-    ::symlink("../../elsewhere/Log", QFile::encodeName(at("dst/Mir200/Log")).constData());
+    makeLink(u("../../elsewhere/MonGen.txt"), at("dst/Envir/MonGen.txt"));
+    makeLink(u("../../elsewhere/Log"), at("dst/Mir200/Log"));
 
     const filework::JobReport report = versions::CopyFolderTree(at("src"), at("dst"));
     const QString root = at("");

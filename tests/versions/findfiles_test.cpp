@@ -5,6 +5,7 @@
 #include "common/gbktext.h"
 #include "filework/writeguard.h"
 #include "findfilesfixture.h"
+#include "support/links.h"
 #include "versions/filesearch.h"
 #include "versions/findfiles.h"
 
@@ -14,8 +15,6 @@
 #include <QRandomGenerator>
 
 #include <atomic>
-
-#include <unistd.h>
 
 namespace {
 
@@ -110,8 +109,8 @@ TEST(FindFilesSearch, EdgeCasesOnTheFixture)
         {"trail byte equal to the first byte of a GBK find text", "trail.txt", tree.gbk("啊"), true,
          {}},
         {"trail byte equal to the first byte of an ASCII find text", "at.txt", "@A", true, {}},
-        {"text ends at the zero byte", "nul.txt", tree.gbk("怪物"), true, {}},
-        {"before the zero byte still found", "nul.txt", "abc", true, tree.paths({"Mir200/nul.txt"})},
+        {"text ends at the zero byte", "nulbyte.txt", tree.gbk("怪物"), true, {}},
+        {"before the zero byte still found", "nulbyte.txt", "abc", true, tree.paths({"Mir200/nulbyte.txt"})},
         {"missing folder lists nothing", "*.txt", "x", true, {}},
     };
     for (const Case& c : cases) {
@@ -237,8 +236,11 @@ TEST(FindFilesReplace, ZeroByteSkippedReadOnlyFailedPermissionsKept)
     EXPECT_EQ(tree.read("Mir200/locked.txt"), "GatePort=1");
     EXPECT_EQ(hits(report), tree.paths({"Mir200/group.txt"}));
     EXPECT_EQ(tree.read("Mir200/group.txt"), "P=2");
+#ifndef Q_OS_WIN
     // Owner, group and others; the "user" bits only mirror them for whoever runs the test.
+    // (Windows keeps only the read-only attribute.)
     EXPECT_EQ(QFile::permissions(tree.path("Mir200/group.txt")) & 0x7077, groupPermissions);
+#endif
     EXPECT_FALSE(report.ok());
 }
 
@@ -360,7 +362,7 @@ qint64 appendingMeanwhile(int fd, const char* data, qint64 size)
         other.write("APPENDED\r\n");
         g_appendTo.clear();
     }
-    return ::write(fd, data, size_t(size));
+    return atomicfile::SystemWrite(fd, data, size);
 }
 
 QStringList reasonsOf(const QList<ItemOutcome>& outcomes)
@@ -405,6 +407,9 @@ TEST(FindFilesReplace, FileChangedDuringTheRewriteIsLeftAndNamed)
 // one without the text; a link leading out of the folder is searched but not written through.
 TEST(FindFilesReplace, MissingFolderUnreadableFileAndLinksOut)
 {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "symbolic links: Windows lets only administrators make them";
+#endif
     FindFilesFixture tree;
     const QByteArray find = FindFilesFixture::gbk("怪物");
     const QByteArray to = FindFilesFixture::gbk("妖怪");
@@ -418,9 +423,9 @@ TEST(FindFilesReplace, MissingFolderUnreadableFileAndLinksOut)
     QTemporaryDir elsewhere;
     const QString outside = elsewhere.filePath(u8("外面.txt"));
     writeBytes(outside, FindFilesFixture::gbk("怪物"));
-    ASSERT_EQ(::symlink(QFile::encodeName(outside).constData(), QFile::encodeName(tree.path("z-out.txt")).constData()), 0);
-    ASSERT_EQ(::symlink("Mir200/!Setup.txt", QFile::encodeName(tree.path("z-in.txt")).constData()), 0);
-    ASSERT_EQ(::symlink("gone.txt", QFile::encodeName(tree.path("z-broken.txt")).constData()), 0);
+    ASSERT_TRUE(makeLink(outside, tree.path("z-out.txt")));
+    ASSERT_TRUE(makeLink(u8("Mir200/!Setup.txt"), tree.path("z-in.txt")));
+    ASSERT_TRUE(makeLink(u8("gone.txt"), tree.path("z-broken.txt")));
 
     EXPECT_EQ(search({tree.root(), u8("*.txt"), false}, find),
               tree.paths({"a.txt", "b.TXT", "z-in.txt", "z-out.txt"}));

@@ -36,8 +36,9 @@ public:
         write("Mir200/trail.txt", QByteArray("\xB1\xB0\xA1\xA1", 4));
         // 81 40 41: "丂" then "A"; "@A" sits across them.
         write("Mir200/at.txt", QByteArray("\x81\x40\x41", 3));
-        // The text ends at the zero byte, so nothing after it matches.
-        write("Mir200/nul.txt", QByteArray("abc") + QByteArray(1, '\0') + gbk("怪物"));
+        // The text ends at the zero byte, so nothing after it matches. (Not "nul.txt": that
+        // name is a device on Windows.)
+        write("Mir200/nulbyte.txt", QByteArray("abc") + QByteArray(1, '\0') + gbk("怪物"));
     }
 
     static QByteArray gbk(const char* utf8) { return gbk::lit(utf8); }

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QCoreApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -251,12 +252,19 @@ TEST_F(NewServer, CopyIsStagedBesideTheTargetAndRenamedWhenComplete)
     EXPECT_TRUE(QFileInfo(staging).fileName().startsWith(u(".新区.korvane-newserver-"))) << staging.toStdString();
 
     QProcess finished;
+#ifdef Q_OS_WIN
+    finished.start(u("cmd"), {u("/c"), u("exit")});
+    // No process there lives as long as init does elsewhere; this test's own is alive too.
+    const QString alivePid = QString::number(QCoreApplication::applicationPid());
+#else
     finished.start(u("true"));
+    const QString alivePid = u("1");  // init never ends
+#endif
     ASSERT_TRUE(finished.waitForStarted());
     const qint64 deadPid = finished.processId();
     ASSERT_TRUE(finished.waitForFinished());
     const QString dead = at("servers/.新区.korvane-newserver-") + QString::number(deadPid);
-    const QString alive = at("servers/.新区.korvane-newserver-1");  // init never ends
+    const QString alive = at("servers/.新区.korvane-newserver-") + alivePid;
     const QString other = at("servers/.旧区.korvane-newserver-") + QString::number(deadPid);
     for (const QString& folder : {dead, alive, other})
         put(folder + u("/Mir200/half.txt"));

@@ -14,8 +14,7 @@
 #include <QTreeView>
 #include <QtTest>
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <cstdio>
 
 #include <memory>
 
@@ -69,13 +68,13 @@ private slots:
         QVERIFY(m_dir.isValid());
         m_root = m_dir.filePath(u8("版本"));
         QVERIFY(QDir().mkpath(m_root + u8("/big")));
-        // open(2) and close(2) alone: QFile would make this fixture the slowest part of the test.
+        // fopen and fclose alone: QFile would make this fixture the slowest part of the test.
         const QString big = m_root + u8("/big/");
         for (int i = 0; i < kEntries; ++i) {
             const QByteArray path = QFile::encodeName(big + entryName(i));
-            const int fd = ::open(path.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-            QVERIFY2(fd >= 0, "cannot make a fixture file");
-            ::close(fd);
+            std::FILE* file = std::fopen(path.constData(), "wb");
+            QVERIFY2(file, "cannot make a fixture file");
+            std::fclose(file);
         }
     }
 

@@ -4,17 +4,17 @@
 #include "common/u8.h"
 #include "filework/writeguard.h"
 #include "versions/zipextract.h"
+#include "support/links.h"
 #include "ziptestarchive.h"
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+
 #include <cstdlib>
 #include <limits>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 using versions::ExtractArchive;
 using versions::ExtractOptions;
@@ -100,7 +100,7 @@ TEST(ExtractHostile, ArchivesAsATable)
 // What `zip -fz` itself makes, where the tool is there.
 TEST(ExtractHostile, ArchiveMadeByZipWithZip64Records)
 {
-    if (::access("/usr/bin/zip", X_OK) != 0)
+    if (!QFileInfo(QStringLiteral("/usr/bin/zip")).isExecutable())
         GTEST_SKIP() << "no zip program";
     Box box;
     writeFileIn(box.dir.filePath(QStringLiteral("src/Mir200/a.txt")), "alpha");
@@ -115,13 +115,16 @@ TEST(ExtractHostile, ArchiveMadeByZipWithZip64Records)
 // not replaced; both are reported, the rest of the archive goes through.
 TEST(ExtractHostile, LinksOutOfTheTargetAndReadOnlyFilesAreLeftAlone)
 {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "symbolic links: Windows lets only administrators make them";
+#endif
     Box box;
     const QString outside = box.dir.filePath(QStringLiteral("outside"));
     writeFileIn(outside + QStringLiteral("/Config.ini"), "outside");
     writeFileIn(box.at(u8("Mir200/MonGen.txt")), "locked");
-    ::chmod(QFile::encodeName(box.at(u8("Mir200/MonGen.txt"))).constData(), 0444);
-    ::symlink("../outside", QFile::encodeName(box.at(u8("Envir"))).constData());
-    ::symlink("../outside/Config.ini", QFile::encodeName(box.at(u8("Config.ini"))).constData());
+    QFile::setPermissions(box.at(u8("Mir200/MonGen.txt")), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    makeLink(u8("../outside"), box.at(u8("Envir")));
+    makeLink(u8("../outside/Config.ini"), box.at(u8("Config.ini")));
     ASSERT_TRUE(writeTestZip(box.zip(), {{"Envir/Config.ini", "new"}, {"Config.ini", "new"},
                                          {"Mir200/MonGen.txt", "new"}, {"Mir200/ok.txt", "ok"}}));
     const auto report = ExtractArchive(box.zip(), box.target());

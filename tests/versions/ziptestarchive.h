@@ -15,6 +15,9 @@
 
 #include <unzip.h>
 #include <zip.h>
+#ifdef Q_OS_WIN
+#include <iowin32.h>
+#endif
 #include <zlib.h>
 
 struct TestEntry {
@@ -43,7 +46,14 @@ inline QByteArray rawDeflate(const QByteArray& data)
 
 inline bool writeTestZip(const QString& path, const QList<TestEntry>& entries)
 {
+#ifdef Q_OS_WIN
+    // The archive's own name may hold Chinese: opened through the wide-character calls.
+    zlib_filefunc64_def files;
+    fill_win32_filefunc64W(&files);
+    zipFile zip = zipOpen2_64(path.toStdWString().c_str(), APPEND_STATUS_CREATE, nullptr, &files);
+#else
     zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+#endif
     if (!zip)
         return false;
     bool ok = true;
@@ -82,7 +92,13 @@ struct ListedEntry {
 inline QList<ListedEntry> listZip(const QString& path)
 {
     QList<ListedEntry> list;
+#ifdef Q_OS_WIN
+    zlib_filefunc64_def files;
+    fill_win32_filefunc64W(&files);
+    unzFile zip = unzOpen2_64(path.toStdWString().c_str(), &files);
+#else
     unzFile zip = unzOpen64(QFile::encodeName(path).constData());
+#endif
     if (!zip)
         return list;
     char name[4096];

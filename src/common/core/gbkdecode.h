@@ -1,11 +1,12 @@
-// The one GBK decoding loop, through iconv: a byte that does not start a valid character (or
+// The one GBK decoding loop, over the system's converter (gbkconv.h): a byte that does not start a valid character (or
 // starts one the text ends inside) becomes the private-use character U+F700 + byte, so encoding
 // gives the very same byte back and a file with stray bytes survives a round trip unchanged.
 #pragma once
 
 #include <cerrno>
 #include <cstddef>
-#include <iconv.h>
+
+#include "common/core/gbkconv.h"
 
 namespace gbkdecode {
 
@@ -15,14 +16,14 @@ constexpr char16_t kEscapeBase = 0xF700; // U+F780..U+F7FF stand for undecodable
 // byte's escape character goes out through escape(char16_t, char* at), which returns how many
 // bytes it wrote. `out` has room for the worst case. Returns the end of what was written.
 template <typename WriteEscape>
-char* Decode(iconv_t cd, const char* data, std::size_t size, char* out, std::size_t outLeft,
+char* Decode(gbkconv::Converter cd, const char* data, std::size_t size, char* out, std::size_t outLeft,
              WriteEscape escape)
 {
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    gbkconv::reset(cd);
     char* in = const_cast<char*>(data);
     std::size_t inLeft = size;
     while (inLeft > 0) {
-        const std::size_t r = iconv(cd, &in, &inLeft, &out, &outLeft);
+        const std::size_t r = gbkconv::convert(cd, &in, &inLeft, &out, &outLeft);
         if (r != std::size_t(-1))
             break;
         if (errno == EILSEQ || errno == EINVAL) {
@@ -33,7 +34,7 @@ char* Decode(iconv_t cd, const char* data, std::size_t size, char* out, std::siz
             outLeft -= written;
             ++in;
             --inLeft;
-            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            gbkconv::reset(cd);
         } else {
             break; // E2BIG cannot happen: the buffer is large enough
         }

@@ -1,7 +1,8 @@
 #include "common/core/pinyinreadings.h"
 
+#include "common/core/gbkconv.h"
+
 #include <array>
-#include <iconv.h>
 
 namespace pinyin {
 
@@ -18,8 +19,8 @@ const std::array<char, 0x10000>& halfWidthTable()
 {
     static const std::array<char, 0x10000> table = [] {
         std::array<char, 0x10000> t{};
-        iconv_t cd = iconv_open("GBK", "UTF-16LE");
-        if (cd == iconv_t(-1))
+        gbkconv::Converter cd = gbkconv::open(gbkconv::Direction::Utf16ToGbk);
+        if (!cd)
             return t;
         auto put = [&t, cd](char16_t wide, char ascii) {
             char in[2] = {char(wide & 0xFF), char(wide >> 8)};
@@ -27,15 +28,15 @@ const std::array<char, 0x10000>& halfWidthTable()
             char* inPtr = in;
             char* outPtr = reinterpret_cast<char*>(out);
             size_t inLeft = sizeof in, outLeft = sizeof out;
-            iconv(cd, nullptr, nullptr, nullptr, nullptr);
-            if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != size_t(-1)
+            gbkconv::reset(cd);
+            if (gbkconv::convert(cd, &inPtr, &inLeft, &outPtr, &outLeft) != size_t(-1)
                 && sizeof out - outLeft == 2)
                 t[(out[0] << 8) | out[1]] = ascii;
         };
         for (char16_t wide = 0xFF01; wide <= 0xFF5E; ++wide)
             put(wide, char(wide - 0xFF01 + 0x21));
         put(0x3000, ' ');
-        iconv_close(cd);
+        gbkconv::close(cd);
         return t;
     }();
     return table;

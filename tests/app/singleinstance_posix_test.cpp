@@ -113,6 +113,39 @@ TEST(DataFolder, InstalledBuildTreeAndOverride)
     }
 }
 
+// On Windows the data folder lies beside the program, as a portable tool's does; a program
+// installed under Program Files (in any letter case) keeps it in AppData instead.
+TEST(DataFolder, WindowsKeepsItBesideTheProgramUnlessUnderProgramFiles)
+{
+    const QString appData = QStringLiteral("C:/Users/mir/AppData/Roaming/korvane");
+    const datafolder::WindowsFolders windows{
+        true, {QStringLiteral("C:\\Program Files"), QStringLiteral("C:\\Program Files (x86)")}};
+    const struct {
+        const char* what;
+        QString program;
+        QString override;
+        QString expected;
+        datafolder::Origin origin;
+    } cases[] = {
+        {"portable on D:", QStringLiteral("D:/工具/Korvane"), QString(), QStringLiteral("D:/工具/Korvane"),
+         datafolder::Origin::BesideProgram},
+        {"on a share", QStringLiteral("//server/tools/Korvane"), QString(),
+         QStringLiteral("//server/tools/Korvane"), datafolder::Origin::BesideProgram},
+        {"Program Files", QStringLiteral("C:/Program Files/Korvane"), QString(), appData,
+         datafolder::Origin::Installed},
+        {"Program Files (x86), other case", QStringLiteral("c:/program files (x86)/Korvane"), QString(),
+         appData, datafolder::Origin::Installed},
+        {"a look-alike name is not Program Files", QStringLiteral("C:/Program Files Tools/Korvane"),
+         QString(), QStringLiteral("C:/Program Files Tools/Korvane"), datafolder::Origin::BesideProgram},
+    };
+    for (const auto& c : cases) {
+        const datafolder::Choice choice = datafolder::choose(
+            c.program, c.override, QStringLiteral("D:/Korvane"), appData, windows);
+        EXPECT_EQ(choice.startDirectory, c.expected) << c.what;
+        EXPECT_EQ(choice.origin, c.origin) << c.what;
+    }
+}
+
 } // namespace
 
 namespace {

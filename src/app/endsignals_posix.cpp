@@ -2,7 +2,6 @@
 
 #include <QSocketNotifier>
 
-#ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -54,10 +53,3 @@ EndSignals::~EndSignals()
     ::close(g_pair[1]);
     g_pair[0] = g_pair[1] = -1;
 }
-
-#else
-
-EndSignals::EndSignals(QObject* parent) : QObject(parent) {}
-EndSignals::~EndSignals() = default;
-
-#endif
