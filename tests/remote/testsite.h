@@ -13,13 +13,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
+#include <QHostAddress>
 #include <QList>
 #include <QString>
+#include <QTcpServer>
 #include <QThread>
 #include <mysql.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <stdexcept>
@@ -71,16 +70,10 @@ public:
         s.host = "127.0.0.1";
         s.port = 1;
         // A port the system just handed out and took back: nothing listens there.
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof addr;
-        if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0
-            && ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
-            s.port = ntohs(addr.sin_port);
-        if (fd >= 0)
-            ::close(fd);
+        QTcpServer probe;
+        if (probe.listen(QHostAddress::LocalHost, 0))
+            s.port = probe.serverPort();
+        probe.close();
         return s;
     }
 
