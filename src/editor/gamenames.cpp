@@ -293,7 +293,7 @@ std::shared_ptr<const GameNames> GameNames::Read(const QString& versionPath)
     return names;
 }
 
-const GameNames::Kind& GameNames::of(NameKind kind) const
+const GameNames::Kind& GameNames::namesOf(NameKind kind) const
 {
     switch (kind) {
     case NameKind::Item: return m_items;
@@ -303,22 +303,22 @@ const GameNames::Kind& GameNames::of(NameKind kind) const
     return m_items;
 }
 
-bool GameNames::has(NameKind kind) const { return of(kind).present; }
+bool GameNames::has(NameKind kind) const { return namesOf(kind).present; }
 
 bool GameNames::known(NameKind kind, const QByteArray& name) const
 {
-    const Kind& k = of(kind);
+    const Kind& k = namesOf(kind);
     return k.names.contains(name) || k.upper.contains(gbktext::AsciiUpper(name));
 }
 
 QByteArray GameNames::nearest(NameKind kind, const QByteArray& name) const
 {
-    return of(kind).names.nearest(name);
+    return namesOf(kind).names.nearest(name);
 }
 
 QString GameNames::note(NameKind kind, const QByteArray& name) const
 {
-    const Kind& k = of(kind);
+    const Kind& k = namesOf(kind);
     if (const auto money = k.notes.constFind(name); money != k.notes.cend())
         return *money;
     const gamedb::NameList::Entry* entry = k.names.find(name);
@@ -334,7 +334,7 @@ QString GameNames::note(NameKind kind, const QByteArray& name) const
 
 QList<HintEntry> GameNames::search(NameKind kind, const QByteArray& query) const
 {
-    return of(kind).hints.Search(query);
+    return namesOf(kind).hints.Search(query);
 }
 
 QString GameNames::skippedNote() const

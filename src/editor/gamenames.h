@@ -99,7 +99,7 @@ private:
     static Stamp stampOf(const QString& versionPath, const QString& relative);
     void addTo(Kind& kind, const gamedb::NameList& names, int hintKind);
 
-    const Kind& of(NameKind kind) const;
+    const Kind& namesOf(NameKind kind) const;
 
     QString m_versionPath;
     Kind m_items, m_monsters, m_maps;
