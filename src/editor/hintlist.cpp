@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 
 // The candidates as rows. Texts are decoded only for the rows the view asks for.
 class HintListModel : public QAbstractListModel {
@@ -59,45 +60,33 @@ QPixmap drawKindIcon(int kind)
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
+    auto polygon = [&path](std::initializer_list<QPointF> corners) {
+        path.addPolygon(QPolygonF(corners));
+        path.closeSubpath();
+    };
     QColor fill;
     switch (kind) {
-    case 1:
-        path.moveTo(2, 1);
-        path.lineTo(11, 6);
-        path.lineTo(2, 11);
-        path.closeSubpath();
+    case 1: // action: a triangle pointing right
+        polygon({{2, 1}, {11, 6}, {2, 11}});
         fill = QColor(0x2e, 0x9d, 0x3a);
         break;
-    case 2:
-        path.moveTo(6, 0.5);
-        path.lineTo(11.5, 6);
-        path.lineTo(6, 11.5);
-        path.lineTo(0.5, 6);
-        path.closeSubpath();
+    case 2: // condition check: a diamond
+        polygon({{6, 0.5}, {11.5, 6}, {6, 11.5}, {0.5, 6}});
         fill = QColor(0x2a, 0x6f, 0xd6);
         break;
-    case 4:
+    case 4: // item: a disc
         path.addEllipse(QRectF(1.5, 1.5, 9, 9));
         fill = QColor(0x8e, 0x44, 0xad);
         break;
-    case 5:
-        path.moveTo(1, 2);
-        path.lineTo(11, 2);
-        path.lineTo(6, 11);
-        path.closeSubpath();
+    case 5: // monster: a triangle pointing down
+        polygon({{1, 2}, {11, 2}, {6, 11}});
         fill = QColor(0xc0, 0x39, 0x2b);
         break;
-    case 6:
-        path.moveTo(2, 0.5);
-        path.lineTo(2, 11.5);
-        path.lineTo(3.5, 11.5);
-        path.lineTo(3.5, 7);
-        path.lineTo(11, 4);
-        path.lineTo(3.5, 0.5);
-        path.closeSubpath();
+    case 6: // map: a flag
+        polygon({{2, 0.5}, {2, 11.5}, {3.5, 11.5}, {3.5, 7}, {11, 4}, {3.5, 0.5}});
         fill = QColor(0x16, 0xa0, 0x85);
         break;
-    default:
+    default: // system keyword: a rounded square
         path.addRoundedRect(QRectF(1.5, 1.5, 9, 9), 2, 2);
         fill = QColor(0xe0, 0x8a, 0x1e);
         break;
